@@ -6,6 +6,7 @@
 Q_IMPORT_QML_PLUGIN(Dayloom_PlatformPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_PhotosPlugin)
+Q_IMPORT_QML_PLUGIN(Dayloom_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_CalendarPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_AppPlugin)
