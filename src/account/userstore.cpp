@@ -27,7 +27,7 @@ void startDetached(QCoro::Task<> &&task)
 QString googleFailureMessage(const GoogleSignInError &error)
 {
     return QStringLiteral("Google sign-in failed: ") + error.message
-           + QStringLiteral(" Also double check your Client ID and URL scheme in the Info tab.");
+           + QStringLiteral(" Also check the Google client ID that this copy of Dayloom was built with.");
 }
 
 } // namespace

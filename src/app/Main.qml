@@ -24,6 +24,10 @@ ApplicationWindow {
         sourceComponent: AppRoot.userStore.isLoggedIn ? signedInContent : loginContent
     }
 
+    CalendarAccessDialog {
+        prompt: AppRoot.calendarAccess
+    }
+
     Component {
         id: signedInContent
 

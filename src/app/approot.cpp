@@ -13,6 +13,7 @@
 #include "notificationscheduler.h"
 #include "preferences.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -27,7 +28,15 @@ void startDetached(QCoro::Task<> &&task)
 }
 }
 
-AppRoot::AppRoot(Preferences &preferences, QObject *parent) : QObject(parent), m_preferences(preferences)
+AppRoot::AppRoot(Preferences &preferences, QObject *parent)
+    : AppRoot(preferences, VdirCalendarDatabase::defaultRootPath(), VdirCalendarDatabase::defaultAccessAnswerPath(),
+              parent)
+{
+}
+
+AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QString &accessAnswerPath,
+                 QObject *parent)
+    : QObject(parent), m_preferences(preferences)
 {
     // Stores are created in dependency order: account, events, photos, local calendar bridge.
     m_userStore = std::make_unique<UserStore>(m_preferences, GoogleSignInClient::shared());
@@ -42,15 +51,18 @@ AppRoot::AppRoot(Preferences &preferences, QObject *parent) : QObject(parent), m
     rescheduleReminders(); // the loaded list was saved before the rescheduler was installed
 
     m_photoStore = std::make_unique<PhotoStripStore>(m_preferences);
-    m_calendarDatabase = std::make_unique<VdirCalendarDatabase>(VdirCalendarDatabase::defaultRootPath(),
-                                                                VdirCalendarDatabase::defaultAccessAnswerPath(),
-                                                                QTimeZone::systemTimeZone());
+    m_calendarDatabase =
+            std::make_unique<VdirCalendarDatabase>(calendarRoot, accessAnswerPath, QTimeZone::systemTimeZone());
     m_appleSync = std::make_unique<AppleCalendarSync>(m_preferences, *m_calendarDatabase);
+    m_calendarAccess = std::make_unique<CalendarAccessPrompt>(*m_calendarDatabase, *m_appleSync, calendarRoot,
+                                                              QDir::homePath());
 }
 
 AppRoot::~AppRoot()
 {
     // The bridge goes first: its hooks in the event store then find it gone.
+    m_calendarDatabase->setAccessPrompt({}); // no question outlives the window
+    m_calendarAccess.reset();
     m_appleSync.reset();
     if (s_instance == this)
         s_instance = nullptr;
@@ -83,6 +95,8 @@ void AppRoot::windowAppeared()
     NotificationCenter::shared().setInFrontCheck(
             [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     m_appleSync->attach(*m_eventStore);
+    // From now on the window can ask for access to the calendars on this computer.
+    m_calendarAccess->install();
     if (m_userStore->isLoggedIn())
         startDetached(m_appleSync->start());
     // Restoring the previous Google sign-in is followed by a synchronisation whatever its outcome;

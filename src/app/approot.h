@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "applecalendarsync.h"
+#include "calendaraccessprompt.h"
 #include "photostripstore.h"
 #include "storetypes.h"
 #include "userstore.h"
@@ -29,9 +30,14 @@ class AppRoot : public QObject
     Q_PROPERTY(EventStore *eventStore READ eventStore CONSTANT)
     Q_PROPERTY(PhotoStripStore *photoStore READ photoStore CONSTANT)
     Q_PROPERTY(AppleCalendarSync *appleSync READ appleSync CONSTANT)
+    Q_PROPERTY(CalendarAccessPrompt *calendarAccess READ calendarAccess CONSTANT)
 
 public:
     explicit AppRoot(Preferences &preferences, QObject *parent = nullptr);
+    // The calendars on this computer are read from `calendarRoot`; the user's answer to the
+    // access question is kept in the file `accessAnswerPath`.
+    AppRoot(Preferences &preferences, const QString &calendarRoot, const QString &accessAnswerPath,
+            QObject *parent = nullptr);
     ~AppRoot() override;
 
     // QML reaches the one instance that the application created before loading the window.
@@ -42,6 +48,7 @@ public:
     EventStore *eventStore() const { return m_eventStore.get(); }
     PhotoStripStore *photoStore() const { return m_photoStore.get(); }
     AppleCalendarSync *appleSync() const { return m_appleSync.get(); }
+    CalendarAccessPrompt *calendarAccess() const { return m_calendarAccess.get(); }
 
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);
@@ -66,5 +73,6 @@ private:
     std::unique_ptr<PhotoStripStore> m_photoStore;
     std::unique_ptr<VdirCalendarDatabase> m_calendarDatabase; // outlives the bridge that reads it
     std::unique_ptr<AppleCalendarSync> m_appleSync;
+    std::unique_ptr<CalendarAccessPrompt> m_calendarAccess; // installed in the database by the window
     bool m_appeared = false;
 };

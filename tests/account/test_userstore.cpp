@@ -256,8 +256,8 @@ private slots:
         QTest::addColumn<QStringList>("errors");
         QTest::newRow("cancelled") << GoogleSignInError::cancelledCode << QStringList();
         QTest::newRow("failed") << GoogleSignInError::unknownCode
-                                << QStringList{u"Google sign-in failed: The token request failed. Also double check "
-                                               u"your Client ID and URL scheme in the Info tab."_qs};
+                                << QStringList{u"Google sign-in failed: The token request failed. Also check the "
+                                               u"Google client ID that this copy of Dayloom was built with."_qs};
     }
     void googleSignInErrors()
     {

@@ -77,7 +77,7 @@ TestCase {
         tryCompare(alert, "opened", true)
         compare(find(alert.contentItem, "alertTitle").text, "Google Sign-In error")
         compare(find(alert.contentItem, "alertMessage").text,
-                "Google sign-in failed: The token request failed. Also double check your Client ID and URL scheme in the Info tab.")
+                "Google sign-in failed: The token request failed. Also check the Google client ID that this copy of Dayloom was built with.")
         mouseClick(find(alert.contentItem, "alertOkButton"))
         tryCompare(alert, "visible", false)
         verify(!view.controller.showGoogleError)

@@ -1,15 +1,24 @@
+#include "application.h"
 #include "approot.h"
+#include "clock.h"
 #include "editortestsupport.h"
 #include "eventstore.h"
 #include "fakegooglesignin.h"
+#include "icsfiles.h"
 #include "memorypreferencebackend.h"
 #include "userstore.h"
 
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The root's wiring of the user store: restoring the Google sign-in at the window's first
-// appearance, a synchronisation after it, and the delete-account sequence.
+// appearance, a synchronisation after it, and the delete-account sequence; the question for the
+// calendars on this computer, asked in the window.
 class TestAppRoot : public QObject
 {
     Q_OBJECT
@@ -17,6 +26,29 @@ class TestAppRoot : public QObject
     CountingNotificationCenter m_notifications;
     std::unique_ptr<FakeGoogleSignInClient> m_google;
     std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    QString calendarRoot() const { return m_folder->filePath(QStringLiteral("calendars")); }
+
+    // A root signed in before this start, on a calendar tree with one event in "Home".
+    std::unique_ptr<AppRoot> signedInRootWithCalendars()
+    {
+        writeFile(calendarRoot() + QStringLiteral("/Local/home/meeting.ics"), fixture(u"new-york-meeting.ics"_qs));
+        writeFile(calendarRoot() + QStringLiteral("/Local/home/displayname"), "Home");
+        m_preferences->setBool(UserStore::loggedInKey, true);
+        return std::make_unique<AppRoot>(*m_preferences, calendarRoot(),
+                                         m_folder->filePath(QStringLiteral("calendar-access")));
+    }
+
+    static QStringList importedTitles(const AppRoot &root)
+    {
+        QStringList titles;
+        for (const CalendarEvent &event : root.eventStore()->events())
+            if (event.appleEventId)
+                titles.append(event.title);
+        return titles;
+    }
 
     static GoogleUser googleUser()
     {
@@ -30,8 +62,17 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         NotificationCenter::setShared(&m_notifications);
+        // The fixture's meeting on 12 March 2024 lies inside the imported window.
+        m_clock = std::make_unique<FixedClock>(utc("2024-03-10T12:00:00Z"));
+        Clock::setShared(m_clock.get());
+        registerDayloomQmlModules();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
     }
-    void cleanupTestCase() { NotificationCenter::setShared(nullptr); }
+    void cleanupTestCase()
+    {
+        NotificationCenter::setShared(nullptr);
+        Clock::setShared(nullptr);
+    }
 
     void init()
     {
@@ -40,6 +81,7 @@ private slots:
         m_google->setRefreshError(GoogleSignInError{GoogleSignInError::unknownCode, QStringLiteral("offline")});
         GoogleSignInClient::setShared(m_google.get());
         m_preferences = std::make_unique<Preferences>(std::make_unique<MemoryPreferenceBackend>());
+        m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup() { GoogleSignInClient::setShared(nullptr); }
 
@@ -80,6 +122,96 @@ private slots:
         QVERIFY2(std::none_of(keys.begin(), keys.end(), [](const QString &k) { return k.startsWith(u"dayloom."); }),
                  qPrintable(keys.join(u", ")));
         QCOMPARE(m_google->disconnectCount(), 1);
+    }
+
+    // First start signed in: the window asks, "Allow" (Return on the focused button) answers,
+    // and the calendars of the folder appear in the store.
+    void firstStartAsksInTheWindowForTheCalendars()
+    {
+        const auto root = signedInRootWithCalendars();
+        AppRoot::setInstance(root.get());
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        root->windowAppeared();
+        QObject *dialog = window->findChild<QObject *>(QStringLiteral("calendarAccessDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(root->calendarAccess()->message().contains(calendarRoot())); // outside the home folder
+        QVERIFY(importedTitles(*root).isEmpty());
+
+        QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(),
+                     QStringLiteral("allowButton"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(importedTitles(*root), QStringList{u"Budget review"_qs});
+        QVERIFY(root->appleSync()->isEnabled());
+        QVERIFY(!root->calendarAccess()->isAsking());
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        AppRoot::setInstance(nullptr);
+    }
+
+    // "Don't Allow", then "Allow Access…" and "Allow": the calendars show without a restart.
+    void askingAgainAfterARefusalTurnsTheBridgeOn()
+    {
+        const auto root = signedInRootWithCalendars();
+        CalendarAccessPrompt &prompt = *root->calendarAccess();
+        root->windowAppeared();
+        QTRY_VERIFY(prompt.isAsking());
+        prompt.answer(false);
+        QTRY_VERIFY(root->appleSync()->isDenied());
+        QVERIFY(!root->appleSync()->isEnabled());
+        QCOMPARE(root->appleSync()->lastError(), std::nullopt);
+
+        prompt.askAgain();
+        QTRY_VERIFY(prompt.isAsking());
+        prompt.answer(true);
+        QTRY_COMPARE(importedTitles(*root), QStringList{u"Budget review"_qs});
+        QVERIFY(root->appleSync()->isEnabled());
+        QVERIFY(root->appleSync()->hasAccess());
+        QVERIFY(!root->appleSync()->isDenied());
+    }
+
+    // The answer is kept: the next start neither asks nor loses the calendars.
+    void theAnswerIsKeptForTheNextStart()
+    {
+        {
+            const auto root = signedInRootWithCalendars();
+            root->windowAppeared();
+            QTRY_VERIFY(root->calendarAccess()->isAsking());
+            root->calendarAccess()->answer(true);
+            QTRY_COMPARE(importedTitles(*root).size(), 1);
+        }
+        const auto again = signedInRootWithCalendars();
+        again->windowAppeared();
+        QTRY_COMPARE(importedTitles(*again), QStringList{u"Budget review"_qs});
+        QVERIFY(!again->calendarAccess()->isAsking());
+    }
+
+    void homeFolderIsWrittenAsTilde_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("below home") << u"/home/ada/.local/share/calendars"_qs << u"/home/ada"_qs
+                                    << u"~/.local/share/calendars"_qs;
+        QTest::newRow("home with slash") << u"/home/ada/cal/"_qs << u"/home/ada/"_qs << u"~/cal"_qs;
+        QTest::newRow("home itself") << u"/home/ada"_qs << u"/home/ada"_qs << u"~"_qs;
+        QTest::newRow("sibling sharing a prefix") << u"/home/adam/cal"_qs << u"/home/ada"_qs << u"/home/adam/cal"_qs;
+        QTest::newRow("outside home") << u"/srv/calendars"_qs << u"/home/ada"_qs << u"/srv/calendars"_qs;
+        QTest::newRow("home is the root") << u"/calendars"_qs << u"/"_qs << u"/calendars"_qs;
+    }
+    void homeFolderIsWrittenAsTilde()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, home);
+        QFETCH(QString, shown);
+        QCOMPARE(CalendarAccessPrompt::homeRelativePath(path, home), shown);
     }
 };
 

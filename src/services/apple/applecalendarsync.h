@@ -44,13 +44,13 @@ public:
     static inline const QString newEventKey = QStringLiteral("dayloom.appleNewEventCalendarID");
     static inline const QString userOffKey = QStringLiteral("dayloom.appleUserTurnedOff");
 
-    static inline const QString notFoundMessage = QStringLiteral("Couldn't find that event in Apple Calendar.");
+    static inline const QString notFoundMessage = QStringLiteral("Couldn't find that event in the calendars on this computer.");
     static inline const QString readOnlyChangeMessage =
             QStringLiteral("That calendar is read-only, so the change was not saved.");
     static inline const QString readOnlyDeletionMessage =
             QStringLiteral("That calendar is read-only, so the event was not deleted.");
-    static inline const QString saveFailedPrefix = QStringLiteral("Couldn't save to Apple Calendar: ");
-    static inline const QString deleteFailedPrefix = QStringLiteral("Couldn't delete from Apple Calendar: ");
+    static inline const QString saveFailedPrefix = QStringLiteral("Couldn't save to the calendars on this computer: ");
+    static inline const QString deleteFailedPrefix = QStringLiteral("Couldn't delete from the calendars on this computer: ");
 
     // Restores the choices from `preferences` and reads the access state. Dates are computed in
     // `calendar`, or in the user's current calendar at each use when none is given.
