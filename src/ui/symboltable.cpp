@@ -25,6 +25,7 @@ const QStringList &SymbolTable::names()
         QStringLiteral("checkmark.square.fill"),
         QStringLiteral("chevron.left"),
         QStringLiteral("chevron.right"),
+        QStringLiteral("exclamationmark.triangle"),
         QStringLiteral("g.circle.fill"),
         QStringLiteral("gearshape"),
         QStringLiteral("icloud.slash"),

@@ -51,3 +51,9 @@ void CalendarTestFixture::setFlag(const QString &key, bool on)
 {
     m_preferences->setBool(key, on);
 }
+
+void CalendarTestFixture::setSyncState(bool syncing, const QString &error)
+{
+    m_store->setSyncing(syncing);
+    m_store->setLastSyncError(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+}

@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE QString addAllDayEvent(const QString &title, const QDateTime &start, int days);
     Q_INVOKABLE QStringList titles() const;
     Q_INVOKABLE void setFlag(const QString &key, bool on);
+    // The store's synchronisation state; an empty error clears it.
+    Q_INVOKABLE void setSyncState(bool syncing, const QString &error);
 
 private:
     QTemporaryDir m_recovery;

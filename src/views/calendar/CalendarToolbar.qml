@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Dayloom.Ui
 import Dayloom.Calendar
 
-// The calendar screen's top bar: the menu and plus capsule, the "View" mode picker and the avatar.
+// The calendar screen's top bar: the menu and plus capsule, the "View" mode picker, the state of
+// the Google synchronisation and the avatar.
 Item {
     id: toolbar
 
@@ -12,6 +13,7 @@ Item {
     readonly property alias modePicker: picker
     signal menuTapped()
     signal avatarTapped()
+    signal syncStateTapped() // the error mark: the settings show the whole story
 
     implicitHeight: row.implicitHeight + 16
 
@@ -70,6 +72,61 @@ Item {
         }
 
         Item { Layout.fillWidth: true }
+
+        SyncIndicator {
+            id: syncState
+            store: toolbar.screen.store
+        }
+
+        // Activity while a synchronisation runs, a red mark while the last one failed, nothing
+        // otherwise. Only the mark takes focus and clicks.
+        AbstractButton {
+            id: syncButton
+            objectName: "syncStateButton"
+            visible: syncState.state !== SyncIndicator.Hidden
+            enabled: syncState.state === SyncIndicator.Failed
+            focusPolicy: Qt.StrongFocus
+            implicitWidth: 36
+            implicitHeight: 36
+            Accessible.name: syncState.state === SyncIndicator.Failed ? "Sync error" : "Syncing"
+            Accessible.description: syncState.toolTip
+            onClicked: toolbar.syncStateTapped()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+
+            HoverHandler { id: syncHover }
+            ToolTip.visible: syncHover.hovered || syncButton.visualFocus
+            ToolTip.delay: 400
+            ToolTip.text: syncState.toolTip
+
+            contentItem: Item {
+                BusyIndicator {
+                    objectName: "syncActivity"
+                    anchors.centerIn: parent
+                    width: 22
+                    height: 22
+                    padding: 0
+                    visible: running
+                    running: syncState.state === SyncIndicator.Syncing
+                }
+                SymbolIcon {
+                    objectName: "syncErrorMark"
+                    anchors.centerIn: parent
+                    visible: syncState.state === SyncIndicator.Failed
+                    name: "exclamationmark.triangle"
+                    size: 20
+                    color: Theme.red
+                }
+            }
+
+            background: Rectangle {
+                radius: 6
+                visible: syncButton.down || syncButton.visualFocus
+                color: syncButton.down ? Theme.gray5 : Theme.systemBackground
+                border.width: syncButton.visualFocus ? 2 : 0
+                border.color: Theme.accent
+            }
+        }
 
         // The avatar's place: a 28-point picture in a 36-point tap area.
         AbstractButton {

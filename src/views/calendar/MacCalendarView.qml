@@ -8,7 +8,7 @@ import Dayloom.Calendar
 // grid of the mode and the selected day's event list; side panels beside it on wide windows.
 // Arrow keys move the selected day, Return opens it, Ctrl+1 … Ctrl+4 choose the mode.
 //   MacCalendarView { anchors.fill: parent; store: AppRoot.eventStore
-//                     onMenuTapped: …; onAvatarTapped: … }
+//                     onMenuTapped: …; onAvatarTapped: …; onSettingsRequested: … }
 FocusScope {
     id: root
 
@@ -18,6 +18,7 @@ FocusScope {
     readonly property alias editorSheet: editor
     signal menuTapped()
     signal avatarTapped()
+    signal settingsRequested() // the toolbar's sync error mark was activated
 
     focus: true
 
@@ -84,6 +85,7 @@ FocusScope {
                 screen: screen
                 onMenuTapped: root.menuTapped()
                 onAvatarTapped: root.avatarTapped()
+                onSyncStateTapped: root.settingsRequested()
             }
 
             Loader {

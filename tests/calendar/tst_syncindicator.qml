@@ -1,0 +1,71 @@
+import QtQuick
+import QtTest
+import Dayloom.Ui
+import Dayloom.Calendar
+import Dayloom.CalendarTesting
+
+// The toolbar's synchronisation state: activity while a pass runs, a red mark with the error as
+// its tooltip afterwards, and nothing once the error is gone. Activating the mark asks for the
+// settings, by mouse and by keyboard.
+TestCase {
+    id: testCase
+    name: "SyncIndicator"
+    width: 1000
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: fixtureComponent
+        CalendarTestFixture {}
+    }
+
+    Component {
+        id: viewComponent
+        MacCalendarView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    SignalSpy {
+        id: settingsSpy
+        signalName: "settingsRequested"
+    }
+
+    function test_statesAndActivation() {
+        const fixture = createTemporaryObject(fixtureComponent, testCase)
+        const view = createTemporaryObject(viewComponent, testCase, { store: fixture.store })
+        settingsSpy.target = view
+        settingsSpy.clear()
+        const button = findChild(view, "syncStateButton")
+        const activity = findChild(view, "syncActivity")
+        const mark = findChild(view, "syncErrorMark")
+        verify(!button.visible)
+
+        fixture.setSyncState(true, "")
+        tryVerify(() => button.visible && activity.visible)
+        verify(!mark.visible)
+        verify(!button.enabled) // nothing to open while it runs
+        mouseClick(button)
+        compare(settingsSpy.count, 0)
+
+        // A run that ends with an error: the mark replaces the activity, even while the next
+        // run starts the mark gives way to it.
+        fixture.setSyncState(false, "Google Calendar answered 503.")
+        tryVerify(() => mark.visible && !activity.visible)
+        compare(button.ToolTip.text, "Google Calendar answered 503.")
+        mouseClick(button)
+        compare(settingsSpy.count, 1)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
+        compare(settingsSpy.count, 3)
+
+        fixture.setSyncState(true, "Google Calendar answered 503.")
+        tryVerify(() => activity.visible && !mark.visible)
+
+        fixture.setSyncState(false, "")
+        tryVerify(() => !button.visible)
+    }
+}
