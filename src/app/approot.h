@@ -49,6 +49,8 @@ public:
     PhotoStripStore *photoStore() const { return m_photoStore.get(); }
     AppleCalendarSync *appleSync() const { return m_appleSync.get(); }
     CalendarAccessPrompt *calendarAccess() const { return m_calendarAccess.get(); }
+    // The Google Calendar requests (tests point them at a fake server).
+    GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
 
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);

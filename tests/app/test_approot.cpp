@@ -3,10 +3,18 @@
 #include "clock.h"
 #include "editortestsupport.h"
 #include "eventstore.h"
+#include "fakegooglecalendar.h"
 #include "fakegooglesignin.h"
+#include "googlecalendarapi.h"
 #include "icsfiles.h"
 #include "memorypreferencebackend.h"
+#include "photostripstore.h"
 #include "userstore.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroTask>
+#include <QDirIterator>
+#include <QImage>
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -191,6 +199,65 @@ private slots:
         again->windowAppeared();
         QTRY_COMPARE(importedTitles(*again), QStringList{u"Budget review"_qs});
         QVERIFY(!again->calendarAccess()->isAsking());
+    }
+
+    // Deleting the account after a Google synchronisation, an import of the calendars on this
+    // computer, a chosen calendar for new events and a photo: nothing of it stays on the device,
+    // Google hears nothing of it, and the .ics files stay as they were.
+    void deletionLeavesNothingAndTouchesNoCalendar()
+    {
+        FakeGoogleCalendar server;
+        server.addEvent(FakeGoogleCalendar::timedEvent(u"Remote"_qs, u"2024-03-20T15:00:00Z"_qs,
+                                                       u"2024-03-20T16:00:00Z"_qs));
+        m_google->setRefreshError(std::nullopt);
+        m_google->setRestoreResult(googleUser());
+        const auto root = signedInRootWithCalendars();
+        root->googleApi().setApiRoot(server.rootUrl());
+        root->windowAppeared();
+        QTRY_VERIFY(root->calendarAccess()->isAsking());
+        root->calendarAccess()->answer(true);
+        QTRY_COMPARE(importedTitles(*root).size(), 1);
+        QTRY_COMPARE(root->eventStore()->events().size(), 2);
+        QTRY_VERIFY(!root->eventStore()->isSyncing());
+        root->appleSync()->setNewEventCalendar(u"Local/home"_qs);
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QCoro::waitFor(root->photoStore()->importPhotos(PhotoPickerItems{std::make_shared<MemoryPhotoPickerItem>(png)}));
+        QCOMPARE(root->photoStore()->photos().size(), 1);
+
+        const auto treeSnapshot = [this] {
+            QMap<QString, QByteArray> files;
+            QDirIterator it(calendarRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files.insert(path, readAll(path));
+            }
+            return files;
+        };
+        const auto treeBefore = treeSnapshot();
+        const qsizetype requestsBefore = server.requests().size();
+
+        root->deleteAccountAndData();
+        QTest::qWait(50); // anything the deletion started has had its turn
+        QVERIFY(root->eventStore()->events().isEmpty());
+        QVERIFY(root->eventStore()->pendingDeletes().isEmpty());
+        QVERIFY(root->photoStore()->photos().isEmpty());
+        QVERIFY(QDir(root->photoStore()->folder()).entryList(QDir::Files).isEmpty());
+        QVERIFY(!root->appleSync()->hasChosenCalendars());
+        QCOMPARE(root->appleSync()->newEventCalendarID(), std::nullopt);
+        QVERIFY(root->userStore()->profile().name.isEmpty());
+        QVERIFY(root->userStore()->profile().email.isEmpty());
+        QVERIFY(!root->userStore()->isLoggedIn());
+        const QStringList keys = m_preferences->allKeys();
+        QVERIFY2(std::none_of(keys.begin(), keys.end(), [](const QString &k) { return k.startsWith(u"dayloom."); }),
+                 qPrintable(keys.join(u", ")));
+        QCOMPARE(server.requests().size(), requestsBefore);
+        QCOMPARE(server.events().size(), 1);
+        QCOMPARE(treeSnapshot(), treeBefore);
     }
 
     void homeFolderIsWrittenAsTilde_data()

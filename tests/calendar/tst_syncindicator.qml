@@ -54,7 +54,7 @@ TestCase {
         // run starts the mark gives way to it.
         fixture.setSyncState(false, "Google Calendar answered 503.")
         tryVerify(() => mark.visible && !activity.visible)
-        compare(button.ToolTip.text, "Google Calendar answered 503.")
+        compare(findChild(view, "syncIndicator").toolTip, "Google Calendar answered 503.")
         mouseClick(button)
         compare(settingsSpy.count, 1)
         button.forceActiveFocus()

@@ -75,6 +75,7 @@ Item {
 
         SyncIndicator {
             id: syncState
+            objectName: "syncIndicator"
             store: toolbar.screen.store
         }
 
