@@ -82,6 +82,9 @@ void BM_EventStoreAdd(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     const CalendarEvent event = variedEvents(1).constFirst();
+    // A view has asked for a day, as one always has in the running application: the day index
+    // exists and each add keeps it up to date.
+    benchmark::DoNotOptimize(fixture.store->visibleEventsForDay(event.startTime));
     // The store grows by one event an iteration: a few hundred on top of the fixture at most.
     for (auto _ : state)
         fixture.store->add(event);

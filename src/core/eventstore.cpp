@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include <algorithm>
 
 EventStore::EventStore(Preferences &preferences, QObject *parent, const QString &recoveryFolder)
@@ -76,6 +78,7 @@ void EventStore::changed()
 void EventStore::setEvents(QList<CalendarEvent> events)
 {
     m_events = std::move(events);
+    m_dayIndex.invalidate();
     changed();
 }
 
@@ -83,8 +86,16 @@ void EventStore::setEventAt(qsizetype index, const CalendarEvent &event)
 {
     if (index < 0 || index >= m_events.size())
         return;
+    const CalendarEvent before = m_events.at(index);
     m_events[index] = event;
+    m_dayIndex.replaced(index, before, event, m_calendar);
     changed();
+}
+
+void EventStore::setCalendar(const Calendar &calendar)
+{
+    m_calendar = calendar;
+    m_dayIndex.invalidate();
 }
 
 void EventStore::setPendingDeletes(const QStringList &ids)
@@ -116,6 +127,7 @@ void EventStore::add(CalendarEvent event)
         event.appleEventId = appleId;
     event.isDirty = !appleId;
     m_events.append(std::move(event));
+    m_dayIndex.appended(m_events, m_calendar);
     changed();
     // An event created in the local calendar database is never pushed to Google.
     if (!appleId)
@@ -147,7 +159,8 @@ void EventStore::remove(const CalendarEvent &event)
     // The caller may pass an element of the list itself: keep what is needed before removing.
     const QString id = event.id;
     const std::optional<QString> googleEventId = event.googleEventId;
-    m_events.removeIf([&](const CalendarEvent &stored) { return stored.id == id; });
+    if (m_events.removeIf([&](const CalendarEvent &stored) { return stored.id == id; }) > 0)
+        m_dayIndex.invalidate(); // positions after the removed events moved
     changed();
     if (googleEventId) {
         setPendingDeletes(m_pendingDeletes + QStringList{*googleEventId});
@@ -186,26 +199,12 @@ QCoro::Task<> EventStore::sync()
 
 QList<CalendarEvent> EventStore::eventsForDay(Instant day) const
 {
-    const DateInterval interval = m_calendar.dayInterval(day);
-    QList<CalendarEvent> taken;
-    for (const CalendarEvent &event : m_events) {
-        const Instant effectiveEnd = event.endTime > event.startTime ? event.endTime : event.startTime.addingSeconds(1);
-        if (event.startTime < interval.end && effectiveEnd > interval.start)
-            taken.append(event);
-    }
-    std::stable_sort(taken.begin(), taken.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
-        if (a.isAllDay != b.isAllDay)
-            return a.isAllDay;
-        return a.startTime < b.startTime;
-    });
-    return taken;
+    return m_dayIndex.eventsForDay(m_events, m_calendar, day, EventVisibility{});
 }
 
 QList<CalendarEvent> EventStore::visibleEventsForDay(Instant day) const
 {
-    const bool showGoogle = m_preferences.optionalBool(showGoogleEventsKey).value_or(true);
-    const bool showApple = m_preferences.optionalBool(showAppleEventsKey).value_or(true);
-    QList<CalendarEvent> visible = eventsForDay(day);
-    visible.removeIf([&](const CalendarEvent &event) { return event.appleEventId ? !showApple : !showGoogle; });
-    return visible;
+    const EventVisibility visibility{m_preferences.optionalBool(showGoogleEventsKey).value_or(true),
+                                     m_preferences.optionalBool(showAppleEventsKey).value_or(true)};
+    return m_dayIndex.eventsForDay(m_events, m_calendar, day, visibility);
 }

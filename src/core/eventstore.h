@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "calendarevent.h"
+#include "eventdayindex.h"
 #include "repeatrule.h"
 
 #include <QObject>
@@ -85,9 +86,15 @@ public:
     int seriesCount(const CalendarEvent &event) const;
 
     // Every event overlapping the calendar day holding `day`: all-day first, then by start.
+    // Both day queries answer from an index of the list kept in memory (see EventDayIndex).
     QList<CalendarEvent> eventsForDay(Instant day) const;
-    // eventsForDay filtered by the "show Google events" and "show local calendar events" settings.
+    // eventsForDay filtered by the "show Google events" and "show local calendar events" settings,
+    // read afresh on every call.
     QList<CalendarEvent> visibleEventsForDay(Instant day) const;
+    // Forgets the day index; the next query rebuilds it. Changes of the list and setCalendar do
+    // this themselves; call it when the calendar's days change in some other way (for example the
+    // system time zone behind the store's calendar).
+    void invalidateDayIndex() { m_dayIndex.invalidate(); }
 
     void setAppleWriter(AppleWriter hook) { m_appleWriter = std::move(hook); }
     void setAppleCreator(AppleCreator hook) { m_appleCreator = std::move(hook); }
@@ -97,7 +104,8 @@ public:
     void setRemindersRescheduler(RemindersRescheduler rescheduler) { m_reschedule = std::move(rescheduler); }
     void setSynchroniser(EventSynchroniser *synchroniser) { m_synchroniser = synchroniser; }
     void setSignInClient(GoogleSignInClient *client) { m_signIn = client; }
-    void setCalendar(const Calendar &calendar) { m_calendar = calendar; }
+    // A new calendar (time zone, first weekday) moves day boundaries: the day index starts afresh.
+    void setCalendar(const Calendar &calendar);
     const Calendar &calendar() const { return m_calendar; }
     Preferences &preferences() const { return m_preferences; }
 
@@ -127,4 +135,5 @@ private:
     RemindersRescheduler m_reschedule;
     EventSynchroniser *m_synchroniser = nullptr;
     GoogleSignInClient *m_signIn = nullptr;
+    mutable EventDayIndex m_dayIndex; // filled by the const day queries
 };
