@@ -4,6 +4,7 @@
 #include "uuid.h"
 #include "vdircalendardatabaseitem.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -487,7 +488,14 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
             const CachedItem entry = refreshed(cache.take(name), folder.path + u'/' + name, root);
             if (entry.item) {
                 const QString identifier = eventIdentifier(folder.calendar, name);
-                for (DeviceEvent &event : entry.item->occurrences(start, end)) {
+                bool capped = false;
+                QList<DeviceEvent> occurrences = entry.item->occurrences(start, end, &capped);
+                if (capped)
+                    warnOnce(QStringLiteral("The calendar file %1 repeats its event more often than can be shown; "
+                                            "only its first %2 occurrences of a range are shown.")
+                                     .arg(folder.path + u'/' + name)
+                                     .arg(VdirCalendarDatabaseItem::kMaxOccurrences));
+                for (DeviceEvent &event : occurrences) {
                     event.identifier = identifier;
                     event.calendarIdentifier = folder.calendar.identifier;
                     result.append(std::move(event));
@@ -526,7 +534,41 @@ struct VdirCalendarDatabase::Change
 {
     EventFile file;
     VdirCalendarDatabaseItem item;
+    FileStamp stamp; // of the file as read
+    QByteArray hash; // of its content
 };
+
+namespace {
+
+QByteArray contentHash(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+CalendarDatabaseError changedMeanwhile(bool removal)
+{
+    return error(removal ? QStringLiteral("Another program kept changing the event's file, so the event was not removed.")
+                         : QStringLiteral("Another program kept changing the event's file, so the change was not saved."));
+}
+
+}
+
+void VdirCalendarDatabase::setBeforeReplaceHook(std::function<void(const QString &)> hook)
+{
+    m_beforeReplace = std::move(hook);
+}
+
+// Whether the file is still the one the change was made from: same size, time, inode and content.
+bool VdirCalendarDatabase::isUnchanged(const Change &change)
+{
+    if (m_beforeReplace)
+        m_beforeReplace(change.file.path);
+    const auto stamp = stampOf(change.file.path);
+    if (!stamp || !(*stamp == change.stamp))
+        return false;
+    const auto data = readItemFile(change.file.path);
+    return std::holds_alternative<QByteArray>(data) && contentHash(std::get<QByteArray>(data)) == change.hash;
+}
 
 // The event's file read afresh for a change, once it is known to lie in a writable calendar.
 std::variant<VdirCalendarDatabase::Change, CalendarDatabaseError> VdirCalendarDatabase::beginChange(const QString &identifier)
@@ -541,13 +583,17 @@ std::variant<VdirCalendarDatabase::Change, CalendarDatabaseError> VdirCalendarDa
         return readOnlyCalendar();
     if (!QFileInfo(file.path).isWritable())
         return error(QStringLiteral("The event's file is read-only."));
+    const auto stamp = stampOf(file.path);
+    if (!stamp)
+        return eventGone();
     auto data = readItemFile(file.path);
     if (auto *reason = std::get_if<QString>(&data))
         return error(QStringLiteral("The event's file could not be read: %1.").arg(*reason));
     auto parsed = VdirCalendarDatabaseItem::parse(std::get<QByteArray>(data), m_local);
     if (auto *reason = std::get_if<QString>(&parsed))
         return error(QStringLiteral("The event's file could not be read: %1.").arg(*reason));
-    return Change{file, std::get<VdirCalendarDatabaseItem>(std::move(parsed))};
+    const QByteArray hash = contentHash(std::get<QByteArray>(data));
+    return Change{file, std::get<VdirCalendarDatabaseItem>(std::move(parsed)), *stamp, hash};
 }
 
 std::optional<CalendarDatabaseError> VdirCalendarDatabase::writeFile(const QString &path, const QByteArray &data)
@@ -558,21 +604,28 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::writeFile(const QStri
     return std::nullopt;
 }
 
+// Another program may replace the file between the read and the write: the change is then made
+// again on what that program wrote, once, and never written over it.
 CalendarDatabase::SaveResult VdirCalendarDatabase::saveEvent(const DeviceEvent &event)
 {
     if (event.identifier.isEmpty())
         return createEvent(event);
-    auto begun = beginChange(event.identifier);
-    if (auto *failure = std::get_if<CalendarDatabaseError>(&begun))
-        return *failure;
-    Change &change = std::get<Change>(begun);
-    const auto saved = change.item.save(event, Clock::shared().now());
-    if (auto *reason = std::get_if<QString>(&saved))
-        return error(*reason);
-    forget(change.file);
-    if (auto failure = writeFile(change.file.path, change.item.serialized()))
-        return *failure;
-    return withIdentifiers(std::get<DeviceEvent>(saved), change.file.folder.calendar, change.file.fileName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto begun = beginChange(event.identifier);
+        if (auto *failure = std::get_if<CalendarDatabaseError>(&begun))
+            return *failure;
+        Change &change = std::get<Change>(begun);
+        const auto saved = change.item.save(event, Clock::shared().now());
+        if (auto *reason = std::get_if<QString>(&saved))
+            return error(*reason);
+        forget(change.file);
+        if (!isUnchanged(change))
+            continue;
+        if (auto failure = writeFile(change.file.path, change.item.serialized()))
+            return *failure;
+        return withIdentifiers(std::get<DeviceEvent>(saved), change.file.folder.calendar, change.file.fileName);
+    }
+    return changedMeanwhile(false);
 }
 
 CalendarDatabase::SaveResult VdirCalendarDatabase::createEvent(const DeviceEvent &event)
@@ -604,20 +657,25 @@ CalendarDatabase::SaveResult VdirCalendarDatabase::createEvent(const DeviceEvent
 
 std::optional<CalendarDatabaseError> VdirCalendarDatabase::removeEvent(const DeviceEvent &event)
 {
-    auto begun = beginChange(event.identifier);
-    if (auto *failure = std::get_if<CalendarDatabaseError>(&begun))
-        return *failure;
-    Change &change = std::get<Change>(begun);
-    const auto removal = change.item.remove(event);
-    if (auto *reason = std::get_if<QString>(&removal))
-        return error(*reason);
-    forget(change.file);
-    if (std::get<VdirCalendarDatabaseItem::Removal>(removal) == VdirCalendarDatabaseItem::Removal::Rewrite)
-        return writeFile(change.file.path, change.item.serialized());
-    QFile doomed(change.file.path);
-    if (!doomed.remove())
-        return error(QStringLiteral("The event's file could not be removed: %1.").arg(doomed.errorString()));
-    return std::nullopt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto begun = beginChange(event.identifier);
+        if (auto *failure = std::get_if<CalendarDatabaseError>(&begun))
+            return *failure;
+        Change &change = std::get<Change>(begun);
+        const auto removal = change.item.remove(event);
+        if (auto *reason = std::get_if<QString>(&removal))
+            return error(*reason);
+        forget(change.file);
+        if (!isUnchanged(change))
+            continue;
+        if (std::get<VdirCalendarDatabaseItem::Removal>(removal) == VdirCalendarDatabaseItem::Removal::Rewrite)
+            return writeFile(change.file.path, change.item.serialized());
+        QFile doomed(change.file.path);
+        if (!doomed.remove())
+            return error(QStringLiteral("The event's file could not be removed: %1.").arg(doomed.errorString()));
+        return std::nullopt;
+    }
+    return changedMeanwhile(true);
 }
 
 // ---- change notification

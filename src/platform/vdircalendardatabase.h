@@ -60,6 +60,10 @@ public:
     // Forgets the user's answer, so that the next request asks again.
     void resetAuthorization();
     void setChangeQuietPeriod(int milliseconds);
+    // Called with the file's path after a change was made from a file's content and before the
+    // file is replaced or removed: the moment at which another program's write would race with
+    // this one. For tests that play that program.
+    void setBeforeReplaceHook(std::function<void(const QString &path)> hook);
 
     CalendarAuthorization authorizationStatus() const override;
     QCoro::Task<AccessAnswer> requestFullAccess() override;
@@ -124,6 +128,7 @@ private:
     void forget(const EventFile &file) { m_cache[file.folder.path].remove(file.fileName); }
     struct Change;
     std::variant<Change, CalendarDatabaseError> beginChange(const QString &identifier);
+    bool isUnchanged(const Change &change);
     static std::optional<CalendarDatabaseError> writeFile(const QString &path, const QByteArray &data);
 
     SaveResult createEvent(const DeviceEvent &event);
@@ -142,4 +147,5 @@ private:
     QSet<QString> m_reported;           // messages already written to standard error
     QFileSystemWatcher m_watcher;
     QTimer m_quietTimer;
+    std::function<void(const QString &)> m_beforeReplace;
 };

@@ -1,7 +1,8 @@
 #include "vdircalendardatabaseitem.h"
 
+#include "icstext.h"
+
 #include <QDateTime>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -9,24 +10,17 @@
 namespace {
 
 constexpr qint64 kDaySeconds = 86400;
-// Date and floating values are expanded by libical as if they were UTC and placed in the local
-// zone afterwards; this margin around a query covers any zone offset.
+// Wall-clock readings differ from UTC by less than a day; this margin around a query covers any
+// zone offset.
 constexpr qint64 kZoneMargin = 2 * kDaySeconds;
-// At most this many occurrences of one event per expansion, so that a rule repeating every second
-// cannot exhaust memory.
-constexpr qsizetype kMaxOccurrences = 20000;
+// More than any zone's offset changes at once.
+constexpr qint64 kOffsetChange = 3 * 3600;
+// 9999-12-31 23:59:59 UTC, the last second an iCalendar date can name.
+constexpr qint64 kLastSecond = 253402300799;
 
 const char *const kProductId = "-//Dayloom//Dayloom//EN";
-
-// How a component writes its times.
-enum class TimeKind { Date, Floating, Absolute };
-
-struct TimeForm
-{
-    TimeKind kind = TimeKind::Absolute;
-    const icaltimezone *zone = nullptr; // for Absolute: UTC or the zone of the TZID
-    QByteArray tzid;                    // the TZID as the file spells it; empty for UTC
-};
+// What an override does not take from the event it overrides.
+const QList<QByteArray> kSeriesProperties{"RRULE", "RDATE", "EXDATE", "EXRULE", "RECURRENCE-ID"};
 
 const icaltimezone *utcZone()
 {
@@ -48,52 +42,27 @@ QDateTime utcDateTime(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
 
-// Seconds since 1970 as libical counts them: date and floating values as if they were UTC.
-qint64 libicalSeconds(const icaltimetype &t)
+qint64 wallSecondsOf(QDate date)
 {
-    return icaltime_as_timet_with_zone(t, t.zone ? t.zone : utcZone());
+    return QDateTime(date, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
 }
 
-TimeKind kindOf(const icaltimetype &t)
+qint64 floorToMultiple(qint64 value, qint64 step)
 {
-    if (t.is_date)
-        return TimeKind::Date;
-    return t.zone ? TimeKind::Absolute : TimeKind::Floating;
+    const qint64 quotient = value / step;
+    return (quotient - (value % step < 0 ? 1 : 0)) * step;
 }
 
-Instant instantOf(qint64 seconds, TimeKind kind, const Calendar &local)
+// A wall-clock time of libical's (zone ignored) as seconds counted as if it were UTC.
+qint64 wallOf(icaltimetype t)
 {
-    switch (kind) {
-    case TimeKind::Date:
-        return local.startOfDay(utcDateTime(seconds).date());
-    case TimeKind::Floating: {
-        const QDateTime wallClock = utcDateTime(seconds);
-        return local.instantAt(wallClock.date(), wallClock.time());
-    }
-    case TimeKind::Absolute:
-        break;
-    }
-    return fromUnixSeconds(seconds);
+    t.zone = nullptr;
+    return icaltime_as_timet_with_zone(t, utcZone());
 }
 
-// The inverse of instantOf: `t` in libical's count for a value of `kind`.
-qint64 libicalSecondsOf(Instant t, TimeKind kind, const Calendar &local)
+icaltimetype wallTime(qint64 wall, bool isDate)
 {
-    if (kind == TimeKind::Absolute)
-        return toUnixSeconds(t);
-    const QDateTime wallClock = local.localDateTime(Instant::fromSeconds(std::floor(t.seconds)));
-    const QTime time = kind == TimeKind::Date ? QTime(0, 0) : wallClock.time();
-    return QDateTime(wallClock.date(), time, QTimeZone::utc()).toSecsSinceEpoch();
-}
-
-icaltimetype timeIn(const TimeForm &form, qint64 seconds)
-{
-    if (form.kind != TimeKind::Absolute)
-        return icaltime_from_timet_with_zone(seconds, form.kind == TimeKind::Date, nullptr);
-    const icaltimezone *zone = form.tzid.isEmpty() || !form.zone ? utcZone() : form.zone;
-    icaltimetype t = icaltime_from_timet_with_zone(seconds, 0, zone);
-    t.zone = zone; // libical 3.0 converts the wall-clock time but leaves the zone at UTC
-    return t;
+    return icaltime_from_timet_with_zone(wall, isDate ? 1 : 0, nullptr);
 }
 
 QByteArray tzidOf(icalproperty *property)
@@ -103,94 +72,18 @@ QByteArray tzidOf(icalproperty *property)
     return tzid ? QByteArray(tzid) : QByteArray();
 }
 
-// The form of a component's DTSTART; UTC when it has none.
-TimeForm startFormOf(icalcomponent *event)
+QByteArray utcStamp(Instant t)
 {
-    const icaltimetype start = icalcomponent_get_dtstart(event);
-    if (icaltime_is_null_time(start))
-        return TimeForm{TimeKind::Absolute, utcZone(), {}};
-    TimeForm form{kindOf(start), start.zone, {}};
-    if (form.kind == TimeKind::Absolute && !icaltime_is_utc(start))
-        form.tzid = tzidOf(icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY));
-    return form;
-}
-
-void removeProperties(icalcomponent *component, icalproperty_kind kind)
-{
-    while (icalproperty *property = icalcomponent_get_first_property(component, kind)) {
-        icalcomponent_remove_property(component, property);
-        icalproperty_free(property);
-    }
-}
-
-icalproperty *timeProperty(icalproperty_kind kind, const icaltimetype &t, const QByteArray &tzid)
-{
-    icalproperty *property = icalproperty_new(kind);
-    icalproperty_set_value(property, t.is_date ? icalvalue_new_date(t) : icalvalue_new_datetime(t));
-    if (!t.is_date && !tzid.isEmpty() && !icaltime_is_utc(t))
-        icalproperty_add_parameter(property, icalparameter_new_tzid(tzid.constData()));
-    return property;
-}
-
-void replaceTime(icalcomponent *component, icalproperty_kind kind, const icaltimetype &t, const QByteArray &tzid = {})
-{
-    removeProperties(component, kind);
-    icalcomponent_add_property(component, timeProperty(kind, t, tzid));
-}
-
-icaltimetype utcTime(Instant t)
-{
-    return timeIn(TimeForm{}, toUnixSeconds(t));
+    return utcDateTime(toUnixSeconds(t)).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
 }
 
 std::optional<QString> textOf(icalcomponent *component, icalproperty_kind kind)
 {
-    icalproperty *property = icalcomponent_get_first_property(component, kind);
+    icalproperty *property = component ? icalcomponent_get_first_property(component, kind) : nullptr;
     if (!property)
         return std::nullopt;
     const char *text = icalvalue_get_text(icalproperty_get_value(property));
     return QString::fromUtf8(text ? text : "");
-}
-
-// Keeps the property's parameters (LANGUAGE, ALTREP) when it already exists. An empty text is
-// left out: libical cannot read a property with an empty value back.
-void setText(icalcomponent *component, icalproperty_kind kind, const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty()) {
-        removeProperties(component, kind);
-        return;
-    }
-    icalproperty *property = icalcomponent_get_first_property(component, kind);
-    if (!property) {
-        property = icalproperty_new(kind);
-        icalcomponent_add_property(component, property);
-    }
-    icalproperty_set_value(property, icalvalue_new_text(text->toUtf8().constData()));
-}
-
-bool overlaps(const DeviceEvent &event, Instant start, Instant end)
-{
-    if (event.end == event.start)
-        return start <= event.start && event.start < end;
-    return event.start < end && event.end > start;
-}
-
-// `texts` as the occurrence starting at `seconds` (libical's count) and lasting `duration`.
-DeviceEvent occurrenceAt(const DeviceEvent &texts, qint64 seconds, qint64 duration, TimeKind kind, const Calendar &local)
-{
-    DeviceEvent event = texts;
-    event.isAllDay = kind == TimeKind::Date;
-    if (event.isAllDay) {
-        // An end on or before the start still makes one whole day.
-        const QDate first = utcDateTime(seconds).date();
-        const QDate after = std::max(utcDateTime(seconds + duration).date(), first.addDays(1));
-        event.start = local.startOfDay(first);
-        event.end = local.startOfDay(after);
-    } else {
-        event.start = instantOf(seconds, kind, local);
-        event.end = event.start.addingSeconds(static_cast<double>(std::max<qint64>(duration, 0)));
-    }
-    return event;
 }
 
 DeviceEvent textsOf(icalcomponent *component)
@@ -202,42 +95,56 @@ DeviceEvent textsOf(icalcomponent *component)
     return event;
 }
 
-qint64 floorToMultiple(qint64 value, qint64 step)
+// Writes a text property when its value changes; an empty text leaves the property out, since
+// libical cannot read a property with an empty value back. Answers whether it changed.
+bool setText(IcsText &text, int target, icalcomponent *current, icalproperty_kind kind, const QByteArray &name,
+             const std::optional<QString> &value, const QList<QByteArray> &dropped = {})
 {
-    const qint64 quotient = value / step;
-    return (quotient - (value % step < 0 ? 1 : 0)) * step;
+    const QString now = value.value_or(QString());
+    if (textOf(current, kind).value_or(QString()) == now)
+        return false;
+    if (now.isEmpty())
+        text.setProperty(target, name, {});
+    else
+        text.setValue(target, name, IcsText::escapedText(now.toUtf8()), dropped);
+    return true;
 }
 
-struct SpanCollector
+bool overlaps(const DeviceEvent &event, Instant start, Instant end)
 {
-    QList<icaltime_span> spans;
+    if (event.end == event.start)
+        return start <= event.start && event.start < end;
+    return event.start < end && event.end > start;
+}
 
-    static void collect(icalcomponent *, icaltime_span *span, void *data)
-    {
-        auto *collector = static_cast<SpanCollector *>(data);
-        if (collector->spans.size() < kMaxOccurrences)
-            collector->spans.append(*span);
-    }
-};
-
-// Rules that repeat every few seconds, minutes or hours are expanded over a range that holds at
-// most kMaxOccurrences of them, so that libical's iteration stays short too.
-qint64 expansionEnd(icalcomponent *master, qint64 from, qint64 to)
+// The length of one step of a rule's frequency on the wall clock; 0 for months and years, whose
+// length varies.
+qint64 stepOf(icalrecurrencetype_frequency frequency)
 {
-    for (icalproperty *rule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); rule;
-         rule = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-        qint64 period = 0;
-        if (recurrence.freq == ICAL_SECONDLY_RECURRENCE)
-            period = 1;
-        else if (recurrence.freq == ICAL_MINUTELY_RECURRENCE)
-            period = 60;
-        else if (recurrence.freq == ICAL_HOURLY_RECURRENCE)
-            period = 3600;
-        if (period > 0)
-            to = std::min(to, from + kMaxOccurrences * period * std::max<qint64>(recurrence.interval, 1));
+    switch (frequency) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return 1;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600;
+    case ICAL_DAILY_RECURRENCE:
+        return kDaySeconds;
+    case ICAL_WEEKLY_RECURRENCE:
+        return 7 * kDaySeconds;
+    default:
+        return 0;
     }
-    return to;
+}
+
+// A rule without BY parts: its occurrences are DTSTART plus whole multiples of its step.
+bool isPlain(const icalrecurrencetype &rule)
+{
+    return rule.by_second[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_minute[0] == ICAL_RECURRENCE_ARRAY_MAX
+            && rule.by_hour[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX
+            && rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_year_day[0] == ICAL_RECURRENCE_ARRAY_MAX
+            && rule.by_week_no[0] == ICAL_RECURRENCE_ARRAY_MAX && rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX
+            && rule.by_set_pos[0] == ICAL_RECURRENCE_ARRAY_MAX;
 }
 
 // libical replaces a property with an empty value by an X-LIC-ERROR ("No value for DESCRIPTION
@@ -255,11 +162,6 @@ bool hasLossyErrors(icalcomponent *component)
         if (!losesNothing(error))
             return true;
     }
-    for (icalcomponent *child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-        if (hasLossyErrors(child))
-            return true;
-    }
     return false;
 }
 
@@ -273,7 +175,14 @@ QString occurrenceGone()
     return QStringLiteral("That occurrence of the event no longer exists.");
 }
 
+QString cannotRewrite()
+{
+    return QStringLiteral("The event's file could not be changed without losing parts of it, so it was left unchanged.");
 }
+
+}
+
+// ---- reading
 
 std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(const QByteArray &data, const Calendar &local)
 {
@@ -284,13 +193,16 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(
         return QStringLiteral("it does not hold exactly one VCALENDAR");
 
     VdirCalendarDatabaseItem item(local);
+    item.m_data = data;
     item.m_calendar = std::move(root);
     icalcomponent *calendar = item.m_calendar.get();
     std::optional<QByteArray> uid;
     int foreign = 0;
     int unreadable = 0;
+    QList<std::pair<icalcomponent *, int>> overrides;
     for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
          event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const int ordinal = item.m_eventCount++;
         const QByteArray eventUid(icalcomponent_get_uid(event));
         if (!uid)
             uid = eventUid;
@@ -301,24 +213,32 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(
         }
         if (!recurrenceId) {
             item.m_master = event;
+            item.m_masterOrdinal = ordinal;
             continue;
         }
-        const icaltimetype original = icalproperty_get_datetime_with_component(recurrenceId, event);
-        if (icaltime_is_null_time(original) || icaltime_is_null_time(icalcomponent_get_dtstart(event)))
-            ++unreadable;
-        else
-            item.m_overrides.append(Override{event, libicalSeconds(original)});
+        overrides.append({event, ordinal});
     }
 
-    if (item.m_master && icaltime_is_null_time(icalcomponent_get_dtstart(item.m_master)))
+    if (item.m_master && !item.startOf(item.m_master))
         return QStringLiteral("its event has no start");
+    item.updateDerived(); // the master's form, which the overrides' RECURRENCE-IDs are read in
+    for (const auto &[event, ordinal] : std::as_const(overrides)) {
+        const auto original = item.timeOf(icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY));
+        if (!original || !item.startOf(event))
+            ++unreadable;
+        else
+            item.m_overrides.append(Override{event, item.identityOf(*original), ordinal});
+    }
     if (!item.m_master && item.m_overrides.isEmpty())
         return QStringLiteral("it holds no event with a start");
     if (foreign > 0)
         item.m_warning = QStringLiteral("it holds more than one event; only the first was read");
     else if (unreadable > 0)
         item.m_warning = QStringLiteral("some changed occurrences have no readable start and were left out");
-    item.updateDerived();
+    else if (item.m_masterStart && !item.m_masterStart->tzid.isEmpty()
+             && !IcsZone::resolve(item.m_masterStart->tzid, calendar))
+        item.m_warning = QStringLiteral("its time zone \"%1\" is unknown, so its times were read as local times")
+                                 .arg(QString::fromUtf8(item.m_masterStart->tzid));
     return item;
 }
 
@@ -331,11 +251,150 @@ VdirCalendarDatabaseItem VdirCalendarDatabaseItem::create(const QString &uid, In
     icalcomponent_add_property(calendar, icalproperty_new_prodid(kProductId));
     icalcomponent *event = icalcomponent_new_vevent();
     icalcomponent_set_uid(event, uid.toUtf8().constData());
-    icalcomponent_add_property(event, icalproperty_new_created(utcTime(now)));
+    icalcomponent_add_property(event, icalproperty_new_created(icaltime_from_timet_with_zone(toUnixSeconds(now), 0, utcZone())));
     icalcomponent_add_component(calendar, event);
     item.m_master = event;
+    item.m_masterOrdinal = 0;
+    item.m_eventCount = 1;
+    char *text = icalcomponent_as_ical_string_r(calendar);
+    item.m_data = QByteArray(text);
+    icalmemory_free_buffer(text);
     item.updateDerived();
     return item;
+}
+
+IcsZone VdirCalendarDatabaseItem::zoneOf(const QByteArray &tzid) const
+{
+    const auto cached = m_zones.constFind(tzid);
+    if (cached != m_zones.cend())
+        return *cached;
+    // A zone nobody knows is read as local time; its name stays in the file.
+    const IcsZone zone = IcsZone::resolve(tzid, m_calendar.get()).value_or(m_localZone);
+    m_zones.insert(tzid, zone);
+    return zone;
+}
+
+std::optional<VdirCalendarDatabaseItem::TimeValue> VdirCalendarDatabaseItem::timeOf(icalproperty *property) const
+{
+    icalvalue *value = property ? icalproperty_get_value(property) : nullptr;
+    if (!value)
+        return std::nullopt;
+    icaltimetype t;
+    switch (icalvalue_isa(value)) {
+    case ICAL_DATE_VALUE:
+    case ICAL_DATETIME_VALUE:
+        t = icalvalue_get_datetime(value);
+        break;
+    case ICAL_DATETIMEPERIOD_VALUE: {
+        const icaldatetimeperiodtype both = icalvalue_get_datetimeperiod(value);
+        t = icaltime_is_null_time(both.time) ? both.period.start : both.time;
+        break;
+    }
+    case ICAL_PERIOD_VALUE:
+        t = icalvalue_get_period(value).start;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return std::nullopt;
+    TimeValue time;
+    time.isUtc = !t.is_date && icaltime_is_utc(t);
+    time.wall = wallOf(t);
+    if (t.is_date) {
+        time.kind = TimeKind::Date;
+        time.zone = m_localZone;
+    } else if (!time.isUtc) {
+        time.tzid = tzidOf(property);
+        time.kind = time.tzid.isEmpty() ? TimeKind::Floating : TimeKind::Absolute;
+        time.zone = time.tzid.isEmpty() ? m_localZone : zoneOf(time.tzid);
+    }
+    return time;
+}
+
+std::optional<VdirCalendarDatabaseItem::TimeValue> VdirCalendarDatabaseItem::startOf(icalcomponent *component) const
+{
+    return timeOf(icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY));
+}
+
+Instant VdirCalendarDatabaseItem::instantOf(const TimeValue &t) const
+{
+    if (t.kind == TimeKind::Date)
+        return m_local.startOfDay(utcDateTime(t.wall).date());
+    return fromUnixSeconds(t.zone.toUtc(t.wall));
+}
+
+// Which occurrence of the series a start names, in the form of the series' DTSTART.
+qint64 VdirCalendarDatabaseItem::identityOf(const TimeValue &t) const
+{
+    const TimeKind series = m_masterStart ? m_masterStart->kind : t.kind;
+    switch (series) {
+    case TimeKind::Date:
+        return floorToMultiple(t.wall, kDaySeconds);
+    case TimeKind::Floating:
+        return t.kind == TimeKind::Absolute ? m_localZone.toWall(t.zone.toUtc(t.wall)) : t.wall;
+    case TimeKind::Absolute:
+        break;
+    }
+    if (t.kind != TimeKind::Absolute && m_masterStart)
+        return m_masterStart->zone.toUtc(t.wall);
+    return t.zone.toUtc(t.wall);
+}
+
+// The start an identity names, in the form of the series' DTSTART.
+VdirCalendarDatabaseItem::TimeValue VdirCalendarDatabaseItem::occurrenceStart(qint64 identity) const
+{
+    TimeValue start = m_masterStart.value_or(TimeValue{});
+    start.wall = start.kind == TimeKind::Absolute ? start.zone.toWall(identity) : identity;
+    return start;
+}
+
+VdirCalendarDatabaseItem::Length VdirCalendarDatabaseItem::lengthOf(icalcomponent *component, const TimeValue &start) const
+{
+    Length length;
+    const bool isDate = start.kind == TimeKind::Date;
+    if (const auto end = timeOf(icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY))) {
+        // Every occurrence lasts the exact time from DTSTART to DTEND; dates count whole days.
+        if (isDate)
+            length.days = (floorToMultiple(end->wall, kDaySeconds) - start.wall) / kDaySeconds;
+        else
+            length.seconds = std::max<qint64>(0, toUnixSeconds(instantOf(*end)) - toUnixSeconds(instantOf(start)));
+    } else if (icalproperty *duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+        // Days and weeks are calendar days; hours, minutes and seconds are exact time.
+        const icaldurationtype d = icalproperty_get_duration(duration);
+        if (!d.is_neg) {
+            length.days = qint64(d.weeks) * 7 + d.days;
+            length.seconds = isDate ? 0 : qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds;
+        }
+    }
+    if (isDate)
+        length.days = std::max<qint64>(length.days, 1); // an end on or before the start still makes one day
+    return length;
+}
+
+DeviceEvent VdirCalendarDatabaseItem::occurrenceAt(const DeviceEvent &texts, const TimeValue &start, const Length &length) const
+{
+    DeviceEvent event = texts;
+    event.isAllDay = start.kind == TimeKind::Date;
+    if (event.isAllDay) {
+        const QDate first = utcDateTime(start.wall).date();
+        event.start = m_local.startOfDay(first);
+        event.end = m_local.startOfDay(first.addDays(length.days));
+        return event;
+    }
+    const qint64 begin = start.zone.toUtc(start.wall);
+    const qint64 afterDays = length.days > 0 ? start.zone.toUtc(start.wall + length.days * kDaySeconds) : begin;
+    event.start = fromUnixSeconds(begin);
+    event.end = fromUnixSeconds(std::max(begin, afterDays + length.seconds));
+    return event;
+}
+
+std::optional<DeviceEvent> VdirCalendarDatabaseItem::occurrenceOf(icalcomponent *component) const
+{
+    const auto start = startOf(component);
+    if (!start)
+        return std::nullopt;
+    return occurrenceAt(textsOf(component), *start, lengthOf(component, *start));
 }
 
 icalcomponent *VdirCalendarDatabaseItem::overrideFor(qint64 recurrenceId) const
@@ -345,80 +404,209 @@ icalcomponent *VdirCalendarDatabaseItem::overrideFor(qint64 recurrenceId) const
     return it == m_overrides.cend() ? nullptr : it->component;
 }
 
-qint64 VdirCalendarDatabaseItem::masterStart() const
+int VdirCalendarDatabaseItem::ordinalOf(icalcomponent *component) const
 {
-    return libicalSeconds(icalcomponent_get_dtstart(m_master));
+    if (component == m_master)
+        return m_masterOrdinal;
+    const auto it = std::find_if(m_overrides.cbegin(), m_overrides.cend(),
+                                 [&](const Override &o) { return o.component == component; });
+    return it == m_overrides.cend() ? -1 : it->ordinal;
 }
 
 bool VdirCalendarDatabaseItem::isExcluded(qint64 recurrenceId) const
 {
-    icaltimetype start = icalcomponent_get_dtstart(m_master);
-    icaltimetype original = timeIn(startFormOf(m_master), recurrenceId);
-    return icalproperty_recurrence_is_excluded(m_master, &start, &original) != 0;
+    if (m_excluded.contains(recurrenceId))
+        return true;
+    return !m_excludedDays.isEmpty()
+            && m_excludedDays.contains(floorToMultiple(occurrenceStart(recurrenceId).wall, kDaySeconds));
 }
 
-std::optional<DeviceEvent> VdirCalendarDatabaseItem::occurrenceOf(icalcomponent *component) const
+// Whether the event has an occurrence with this identity now.
+bool VdirCalendarDatabaseItem::isOccurrence(qint64 recurrenceId) const
 {
-    const icaltimetype start = icalcomponent_get_dtstart(component);
-    if (icaltime_is_null_time(start))
-        return std::nullopt;
-    const icaltimetype end = icalcomponent_get_dtend(component);
-    const qint64 startSeconds = libicalSeconds(start);
-    const qint64 duration = icaltime_is_null_time(end) ? 0 : libicalSeconds(end) - startSeconds;
-    return occurrenceAt(textsOf(component), startSeconds, duration, kindOf(start), m_local);
+    if (m_master && isExcluded(recurrenceId))
+        return false;
+    if (overrideFor(recurrenceId))
+        return true;
+    if (!m_repeats)
+        return false;
+    if (recurrenceId == m_masterIdentity)
+        return true;
+    const qint64 around = m_masterStart->kind == TimeKind::Absolute ? recurrenceId : m_localZone.toUtc(recurrenceId);
+    const Expansion &expansion = masterOccurrences(around - kZoneMargin, around + kZoneMargin);
+    return std::any_of(expansion.occurrences.cbegin(), expansion.occurrences.cend(),
+                       [&](const DeviceEvent &event) { return event.recurrenceId == recurrenceId; });
 }
 
-// The master's occurrences (overridden ones left out) over a range holding [from, to), in seconds
-// since 1970. Consecutive queries over nearly the same window reuse one expansion: it covers whole
-// blocks of four weeks, and any range inside it.
-const QList<DeviceEvent> &VdirCalendarDatabaseItem::masterOccurrences(qint64 from, qint64 to) const
+// The starts one RRULE gives between the wall-clock times wallFrom and wallTo. The walk costs time
+// in proportion to the occurrences in that range: a rule without COUNT starts at the range, and a
+// rule with COUNT and without BY parts is turned into the same rule with an UNTIL. Any other rule
+// with COUNT is walked from DTSTART for at most kMaxRuleSteps steps.
+void VdirCalendarDatabaseItem::expandRule(icalrecurrencetype rule, qint64 from, qint64 to, QList<TimeValue> &starts,
+                                          bool &capped) const
+{
+    const TimeValue &start = *m_masterStart;
+    // The wall-clock range to walk: from the reading at which an occurrence would end at `from`,
+    // less the largest change of offset, to one that lies after `to` in any zone.
+    const qint64 length = m_masterLength.days * kDaySeconds + m_masterLength.seconds;
+    const qint64 slack = start.isUtc ? 0 : kOffsetChange;
+    const qint64 wallFrom = start.kind == TimeKind::Date ? m_localZone.toWall(from) - length - kDaySeconds
+                                                         : start.zone.toWall(from - length) - slack;
+    const qint64 wallTo = to + kZoneMargin;
+    const bool isDate = start.kind == TimeKind::Date;
+    if (!icaltime_is_null_time(rule.until)) {
+        // An UNTIL in UTC ends a series in a zone at that instant's wall-clock time.
+        if (!rule.until.is_date && icaltime_is_utc(rule.until) && !start.isUtc)
+            rule.until = wallTime(start.zone.toWall(wallOf(rule.until)), false);
+        rule.until.zone = nullptr;
+    }
+    const qint64 stride = stepOf(rule.freq) * std::max<qint64>(rule.interval, 1);
+    const bool plain = isPlain(rule);
+    if (rule.count > 0 && plain && stride > 0) {
+        const qint64 steps = rule.count - 1;
+        const qint64 last = steps > (kLastSecond - start.wall) / stride ? kLastSecond : start.wall + steps * stride;
+        const icaltimetype until = wallTime(last, isDate);
+        if (icaltime_is_null_time(rule.until) || icaltime_compare(until, rule.until) < 0)
+            rule.until = until;
+        rule.count = 0;
+    }
+
+    icaltimetype first = wallTime(start.wall, isDate);
+    std::optional<qint64> skipTo;
+    if (rule.count == 0 && wallFrom > start.wall) {
+        if (stride > 0 && stride < kDaySeconds && plain)
+            first = wallTime(start.wall + (wallFrom - start.wall) / stride * stride, false);
+        else if (stride == 0 || stride >= kDaySeconds || rule.interval <= 1)
+            skipTo = wallFrom; // libical misplaces the start of rules repeating within a day at longer intervals
+    }
+    icalrecur_iterator *iterator = icalrecur_iterator_new(rule, first);
+    if (!iterator)
+        return;
+    if (skipTo)
+        icalrecur_iterator_set_start(iterator, wallTime(*skipTo, isDate));
+    // Steps that give no occurrence of the range count toward kMaxRuleSteps, those that do toward
+    // kMaxOccurrences.
+    qsizetype skipped = 0;
+    for (icaltimetype t = icalrecur_iterator_next(iterator); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(iterator)) {
+        const qint64 wall = wallOf(t);
+        if (wall >= wallTo)
+            break;
+        const qint64 begin = start.zone.toUtc(wall);
+        // Calendar days last an hour more or less across a change of offset.
+        if (wall < wallFrom || begin + length + (m_masterLength.days > 0 ? slack : 0) < from || begin >= to) {
+            if (++skipped > kMaxRuleSteps) {
+                capped = true;
+                break;
+            }
+            continue;
+        }
+        TimeValue occurrence = start;
+        occurrence.wall = wall;
+        starts.append(occurrence);
+        if (starts.size() > kMaxOccurrences) {
+            capped = true;
+            break;
+        }
+    }
+    icalrecur_iterator_free(iterator);
+}
+
+// The master's occurrences (overridden and excluded ones left out) over a range holding [from,
+// to), in seconds since 1970. Consecutive queries over nearly the same window reuse one
+// expansion: it covers whole blocks of four weeks, and any range inside it.
+const VdirCalendarDatabaseItem::Expansion &VdirCalendarDatabaseItem::masterOccurrences(qint64 from, qint64 to) const
 {
     if (from >= m_expansion.from && to <= m_expansion.to)
-        return m_expansion.occurrences;
+        return m_expansion;
     constexpr qint64 kBlock = 28 * kDaySeconds;
-    m_expansion = Expansion{floorToMultiple(from, kBlock), floorToMultiple(to, kBlock) + kBlock, {}};
+    expand(floorToMultiple(from, kBlock), floorToMultiple(to, kBlock) + kBlock);
+    // An event repeating so often that the blocks hold more than the cap shows the occurrences of
+    // the range asked for.
+    if (m_expansion.capped && (m_expansion.from < from || m_expansion.to > to))
+        expand(from, to);
+    return m_expansion;
+}
 
-    const qint64 duration = std::max<qint64>(m_masterOccurrence->end.seconds - m_masterOccurrence->start.seconds, 0)
-            + kDaySeconds; // floating and date values may lengthen by a zone change
-    const qint64 expandFrom = m_expansion.from - duration - kZoneMargin;
-    const qint64 expandTo = expansionEnd(m_master, std::max(expandFrom, masterStart()), m_expansion.to + kZoneMargin);
-    SpanCollector collector;
-    icalcomponent_foreach_recurrence(m_master, icaltime_from_timet_with_zone(expandFrom, 0, utcZone()),
-                                     icaltime_from_timet_with_zone(expandTo, 0, utcZone()), &SpanCollector::collect,
-                                     &collector);
-    // libical leaves RECURRENCE-ID overrides to the caller, and may repeat a start given by both
-    // an RRULE and an RDATE.
-    const TimeKind kind = kindOf(icalcomponent_get_dtstart(m_master));
+// Expands the master over [from, to), in seconds since 1970.
+void VdirCalendarDatabaseItem::expand(qint64 from, qint64 to) const
+{
+    m_expansion = Expansion{from, to, false, {}};
+    const TimeValue &start = *m_masterStart;
+    const qint64 reach = (m_masterLength.days + 1) * kDaySeconds + m_masterLength.seconds;
+    QList<TimeValue> starts;
+    bool capped = false;
+    if (start.wall >= from - reach - kZoneMargin && start.wall < to + kZoneMargin)
+        starts.append(start); // DTSTART is always the first occurrence
+    for (icalproperty *rule = icalcomponent_get_first_property(m_master, ICAL_RRULE_PROPERTY); rule && !capped;
+         rule = icalcomponent_get_next_property(m_master, ICAL_RRULE_PROPERTY))
+        expandRule(icalproperty_get_rrule(rule), from, to, starts, capped);
+    for (icalproperty *date = icalcomponent_get_first_property(m_master, ICAL_RDATE_PROPERTY); date;
+         date = icalcomponent_get_next_property(m_master, ICAL_RDATE_PROPERTY)) {
+        const auto time = timeOf(date); // in its own zone
+        if (time && time->wall >= from - reach - kZoneMargin && time->wall < to + kZoneMargin)
+            starts.append(*time);
+    }
+
+    // libical leaves RECURRENCE-ID overrides to the caller, and a start may come from both an
+    // RRULE and an RDATE.
     QSet<qint64> seen;
-    for (const icaltime_span &span : std::as_const(collector.spans)) {
-        const qint64 recurrenceId = span.start;
-        if (seen.contains(recurrenceId) || overrideFor(recurrenceId))
+    for (const TimeValue &time : std::as_const(starts)) {
+        const qint64 recurrenceId = identityOf(time);
+        if (seen.contains(recurrenceId) || overrideFor(recurrenceId) || isExcluded(recurrenceId))
             continue;
         seen.insert(recurrenceId);
-        DeviceEvent event = occurrenceAt(*m_masterOccurrence, recurrenceId, span.end - span.start, kind, m_local);
+        DeviceEvent event = occurrenceAt(*m_masterOccurrence, time, m_masterLength);
         event.recurrenceId = recurrenceId;
         m_expansion.occurrences.append(event);
     }
-    return m_expansion.occurrences;
+    std::sort(m_expansion.occurrences.begin(), m_expansion.occurrences.end(),
+              [](const DeviceEvent &a, const DeviceEvent &b) { return a.start < b.start; });
+    if (m_expansion.occurrences.size() > kMaxOccurrences) {
+        m_expansion.occurrences.resize(kMaxOccurrences);
+        capped = true;
+    }
+    m_expansion.capped = capped;
 }
 
-// Keeps what every query needs ready: the master's own occurrence, and no stale expansion.
+// Keeps what every query needs ready: the master's start, length and exclusions, its own
+// occurrence, and no stale expansion.
 void VdirCalendarDatabaseItem::updateDerived()
 {
     m_repeats = m_master
             && (icalcomponent_get_first_property(m_master, ICAL_RRULE_PROPERTY)
                 || icalcomponent_get_first_property(m_master, ICAL_RDATE_PROPERTY));
-    m_masterOccurrence = m_master ? occurrenceOf(m_master) : std::nullopt;
-    if (m_masterOccurrence && m_repeats)
-        m_masterOccurrence->recurrenceId = masterStart();
+    m_masterStart = m_master ? startOf(m_master) : std::nullopt;
+    m_masterOccurrence.reset();
+    m_excluded.clear();
+    m_excludedDays.clear();
+    if (m_masterStart) {
+        m_masterIdentity = identityOf(*m_masterStart);
+        m_masterLength = lengthOf(m_master, *m_masterStart);
+        m_masterOccurrence = occurrenceAt(textsOf(m_master), *m_masterStart, m_masterLength);
+        if (m_repeats)
+            m_masterOccurrence->recurrenceId = m_masterIdentity;
+        for (icalproperty *date = icalcomponent_get_first_property(m_master, ICAL_EXDATE_PROPERTY); date;
+             date = icalcomponent_get_next_property(m_master, ICAL_EXDATE_PROPERTY)) {
+            const auto time = timeOf(date);
+            if (!time)
+                continue;
+            if (time->kind == TimeKind::Date && m_masterStart->kind != TimeKind::Date)
+                m_excludedDays.insert(time->wall); // the whole day
+            else
+                m_excluded.insert(identityOf(*time));
+        }
+    }
     m_expansion = Expansion{};
 }
 
-QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant end) const
+QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant end, bool *capped) const
 {
     QList<DeviceEvent> result;
+    if (capped)
+        *capped = false;
     if (m_master && !m_repeats) {
-        if (overlaps(*m_masterOccurrence, start, end))
+        if (m_masterOccurrence && overlaps(*m_masterOccurrence, start, end))
             result.append(*m_masterOccurrence);
         return result;
     }
@@ -432,10 +620,13 @@ QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant 
         result.append(*event);
     }
     if (m_master) {
-        for (const DeviceEvent &event : masterOccurrences(toUnixSeconds(start), toUnixSeconds(end) + 1)) {
+        const Expansion &expansion = masterOccurrences(toUnixSeconds(start), toUnixSeconds(end) + 1);
+        for (const DeviceEvent &event : expansion.occurrences) {
             if (overlaps(event, start, end))
                 result.append(event);
         }
+        if (capped)
+            *capped = expansion.capped;
     }
     return result;
 }
@@ -455,133 +646,201 @@ std::optional<DeviceEvent> VdirCalendarDatabaseItem::firstOccurrence() const
     return first;
 }
 
+// Only the events' own lines may be rewritten; lines of other components, nested ones included,
+// keep their bytes whether libical could read them or not.
 bool VdirCalendarDatabaseItem::hasUnreadableLines() const
 {
-    return hasLossyErrors(m_calendar.get());
+    if (m_master && hasLossyErrors(m_master))
+        return true;
+    return std::any_of(m_overrides.cbegin(), m_overrides.cend(), [](const Override &o) { return hasLossyErrors(o.component); });
 }
 
-icalcomponent *VdirCalendarDatabaseItem::addOverride(qint64 recurrenceId)
+// ---- writing
+
+// A content line holding `time` in its form: a date, UTC, floating or in a zone, whose TZID keeps
+// its spelling even when no zone of that name is known.
+QByteArray VdirCalendarDatabaseItem::timeLine(const QByteArray &name, const TimeValue &time)
 {
-    icalcomponent *component = icalcomponent_new_clone(m_master);
-    for (icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY,
-                                   ICAL_EXRULE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
-        removeProperties(component, kind);
-    const TimeForm form = startFormOf(m_master);
-    icalcomponent_add_property(component, timeProperty(ICAL_RECURRENCEID_PROPERTY, timeIn(form, recurrenceId), form.tzid));
-    icalcomponent_add_component(m_calendar.get(), component);
-    m_overrides.append(Override{component, recurrenceId});
-    return component;
+    const QDateTime wall = utcDateTime(time.wall);
+    if (time.kind == TimeKind::Date)
+        return name + ";VALUE=DATE:" + wall.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    QByteArray line = name;
+    if (!time.tzid.isEmpty()) {
+        const bool quote = time.tzid.contains(':') || time.tzid.contains(';') || time.tzid.contains(',');
+        line += ";TZID=" + (quote ? '"' + time.tzid + '"' : time.tzid);
+    }
+    return line + ':' + wall.toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1() + (time.isUtc ? "Z" : "");
 }
 
-void VdirCalendarDatabaseItem::writeTimes(icalcomponent *component, const DeviceEvent &event) const
+QByteArray VdirCalendarDatabaseItem::identityLine(const QByteArray &name, qint64 recurrenceId) const
 {
-    removeProperties(component, ICAL_DURATION_PROPERTY);
-    if (event.isAllDay) {
-        // The last day is the one holding the end's previous second, and at least the first day:
-        // an end at midnight after the last day, at 23:59:59 on it, or equal to the start all work.
-        const TimeForm date{TimeKind::Date, nullptr, {}};
-        const Instant last = std::max(event.start, event.end.addingSeconds(-1));
-        const qint64 first = libicalSecondsOf(event.start, TimeKind::Date, m_local);
-        const qint64 after = libicalSecondsOf(last, TimeKind::Date, m_local) + kDaySeconds;
-        replaceTime(component, ICAL_DTSTART_PROPERTY, timeIn(date, first));
-        replaceTime(component, ICAL_DTEND_PROPERTY, timeIn(date, after));
+    return timeLine(name, occurrenceStart(recurrenceId));
+}
+
+// `t` in the form of `form`.
+VdirCalendarDatabaseItem::TimeValue VdirCalendarDatabaseItem::inForm(const TimeValue &form, Instant t) const
+{
+    TimeValue time = form;
+    const qint64 seconds = toUnixSeconds(t);
+    if (form.kind == TimeKind::Date)
+        time.wall = wallSecondsOf(m_local.dateOf(Instant::fromSeconds(std::floor(t.seconds))));
+    else
+        time.wall = form.isUtc ? seconds : form.zone.toWall(seconds);
+    return time;
+}
+
+// Sets a time line. A line already in the same form keeps its parameters and, with the same value,
+// its bytes.
+void VdirCalendarDatabaseItem::setTime(IcsText &text, int target, icalcomponent *current, icalproperty_kind kind,
+                                       const QByteArray &name, const TimeValue &time) const
+{
+    const QByteArray line = timeLine(name, time);
+    const auto was = timeOf(icalcomponent_get_first_property(current, kind));
+    if (was && text.hasProperty(target, name) && was->kind == time.kind && was->isUtc == time.isUtc
+        && was->tzid == time.tzid) {
+        const QByteArray value = line.mid(line.lastIndexOf(':') + 1);
+        if (text.value(target, name) != value)
+            text.setValue(target, name, value);
         return;
     }
-    // A time keeps the zone (or floating form) it was written in; a former date becomes UTC.
-    TimeForm form = startFormOf(component);
-    if (form.kind == TimeKind::Date)
-        form = TimeForm{TimeKind::Absolute, utcZone(), {}};
-    const Instant end = std::max(event.start, event.end);
-    replaceTime(component, ICAL_DTSTART_PROPERTY, timeIn(form, libicalSecondsOf(event.start, form.kind, m_local)), form.tzid);
-    replaceTime(component, ICAL_DTEND_PROPERTY, timeIn(form, libicalSecondsOf(end, form.kind, m_local)), form.tzid);
+    text.setProperty(target, name, {line});
+}
+
+// Writes the occurrence's times into the event at `target`, whose lines are those of `current`.
+// Times that stay the same leave their lines alone, DURATION included.
+void VdirCalendarDatabaseItem::writeTimes(IcsText &text, int target, icalcomponent *current, const DeviceEvent &event,
+                                          bool force) const
+{
+    // The start's form: a time keeps the zone (or floating form) it was written in; a former date
+    // or a missing start becomes UTC.
+    TimeValue form = startOf(current).value_or(TimeValue{});
+    if (event.isAllDay) {
+        form = TimeValue{TimeKind::Date, 0, m_localZone, false, {}};
+    } else if (form.kind == TimeKind::Date) {
+        form = TimeValue{};
+    }
+    // An all-day event's last day holds the end's previous second, and is at least the first day:
+    // an end at midnight after the last day, at 23:59:59 on it, or equal to the start all work.
+    const TimeValue start = inForm(form, event.start);
+    TimeValue end = inForm(form, std::max(event.start, event.end));
+    if (event.isAllDay)
+        end.wall = inForm(form, std::max(event.start, event.end.addingSeconds(-1))).wall + kDaySeconds;
+
+    if (!force) {
+        const auto was = occurrenceOf(current);
+        const auto exact = [](Instant t) { return fromUnixSeconds(toUnixSeconds(t)); };
+        const Instant newStart = event.isAllDay ? instantOf(start) : exact(event.start);
+        const Instant newEnd = event.isAllDay ? instantOf(end) : exact(std::max(event.start, event.end));
+        if (was && was->isAllDay == event.isAllDay && was->start == newStart && was->end == newEnd)
+            return;
+    }
+    setTime(text, target, current, ICAL_DTSTART_PROPERTY, "DTSTART", start);
+    text.setProperty(target, "DURATION", {});
+    setTime(text, target, current, ICAL_DTEND_PROPERTY, "DTEND", end);
+}
+
+std::optional<QString> VdirCalendarDatabaseItem::checkRewritable(const IcsText &text) const
+{
+    if (hasUnreadableLines())
+        return unreadableLines();
+    // The events are found in the text by their position, which must be libical's.
+    if (!text.isWellFormed() || text.eventCount() != m_eventCount)
+        return cannotRewrite();
+    return std::nullopt;
+}
+
+// Takes `data` as the item's text and reads it afresh.
+std::optional<QString> VdirCalendarDatabaseItem::adopt(const QByteArray &data)
+{
+    auto parsed = parse(data, m_local);
+    if (auto *reason = std::get_if<QString>(&parsed))
+        return QStringLiteral("The changed event could not be read back (%1), so it was not saved.").arg(*reason);
+    *this = std::get<VdirCalendarDatabaseItem>(std::move(parsed));
+    return std::nullopt;
 }
 
 std::variant<DeviceEvent, QString> VdirCalendarDatabaseItem::save(const DeviceEvent &event, Instant now)
 {
-    if (hasUnreadableLines())
-        return unreadableLines();
-    icalcomponent_strip_errors(m_calendar.get());
-    icalcomponent *target = m_master;
+    IcsText text(m_data);
+    if (auto refused = checkRewritable(text))
+        return *refused;
+    icalcomponent *current = m_master;
+    int target = m_masterOrdinal;
     std::optional<qint64> recurrenceId;
-    if (m_repeats) {
-        recurrenceId = event.recurrenceId.value_or(masterStart());
-        if (isExcluded(*recurrenceId))
+    bool isNewOverride = false;
+    if (m_repeats || !m_master) {
+        recurrenceId = m_master ? event.recurrenceId.value_or(m_masterIdentity) : event.recurrenceId;
+        if (!recurrenceId || !isOccurrence(*recurrenceId))
             return occurrenceGone();
-        target = overrideFor(*recurrenceId);
-        if (!target)
-            target = addOverride(*recurrenceId);
-    } else if (!m_master) {
-        recurrenceId = event.recurrenceId;
-        target = recurrenceId ? overrideFor(*recurrenceId) : nullptr;
-        if (!target)
-            return occurrenceGone();
+        if (icalcomponent *replaced = overrideFor(*recurrenceId)) {
+            current = replaced;
+            target = ordinalOf(replaced);
+        } else {
+            target = text.copyEvent(m_masterOrdinal, kSeriesProperties);
+            text.setProperty(target, "RECURRENCE-ID", {identityLine("RECURRENCE-ID", *recurrenceId)});
+            isNewOverride = true;
+        }
+    } else if (event.recurrenceId && *event.recurrenceId != m_masterIdentity) {
+        return occurrenceGone(); // an occurrence of a series that no longer repeats
     }
 
-    setText(target, ICAL_SUMMARY_PROPERTY, event.title);
-    setText(target, ICAL_DESCRIPTION_PROPERTY, event.notes);
-    setText(target, ICAL_LOCATION_PROPERTY, event.location);
-    writeTimes(target, event);
-    replaceTime(target, ICAL_DTSTAMP_PROPERTY, utcTime(now));
-    replaceTime(target, ICAL_LASTMODIFIED_PROPERTY, utcTime(now));
-    icalcomponent_set_sequence(target, icalcomponent_get_sequence(target) + 1);
+    setText(text, target, current, ICAL_SUMMARY_PROPERTY, "SUMMARY", event.title);
+    // Other programs show an HTML copy of the notes, or the notes behind ALTREP, instead of the
+    // text; once the text changes, both would show the old notes.
+    if (setText(text, target, current, ICAL_DESCRIPTION_PROPERTY, "DESCRIPTION", event.notes, {"ALTREP"}))
+        text.setProperty(target, "X-ALT-DESC", {});
+    setText(text, target, current, ICAL_LOCATION_PROPERTY, "LOCATION", event.location);
+    writeTimes(text, target, current, event, isNewOverride);
+    text.setProperty(target, "DTSTAMP", {"DTSTAMP:" + utcStamp(now)});
+    text.setProperty(target, "LAST-MODIFIED", {"LAST-MODIFIED:" + utcStamp(now)});
+    text.setProperty(target, "SEQUENCE", {"SEQUENCE:" + QByteArray::number(icalcomponent_get_sequence(current) + 1)});
 
-    updateDerived();
-    DeviceEvent stored = *occurrenceOf(target); // DTSTART was just written
-    stored.recurrenceId = recurrenceId;
-    return stored;
-}
-
-void VdirCalendarDatabaseItem::removeComponent(icalcomponent *component)
-{
-    m_overrides.removeIf([&](const Override &o) { return o.component == component; });
-    if (component == m_master)
-        m_master = nullptr;
-    icalcomponent_remove_component(m_calendar.get(), component);
-    icalcomponent_free(component);
-}
-
-bool VdirCalendarDatabaseItem::holdsOtherContent() const
-{
-    icalcomponent *calendar = m_calendar.get();
-    for (icalcomponent *child = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-        if (icalcomponent_isa(child) != ICAL_VTIMEZONE_COMPONENT)
-            return true;
-    }
-    return false;
+    if (auto failure = adopt(text.text()))
+        return *failure;
+    icalcomponent *stored = recurrenceId ? overrideFor(*recurrenceId) : m_master;
+    auto occurrence = stored ? occurrenceOf(stored) : std::nullopt;
+    if (!occurrence)
+        return QStringLiteral("The changed event could not be read back, so it was not saved.");
+    occurrence->recurrenceId = recurrenceId;
+    return *occurrence;
 }
 
 std::variant<VdirCalendarDatabaseItem::Removal, QString> VdirCalendarDatabaseItem::remove(const DeviceEvent &event)
 {
-    if (hasUnreadableLines())
-        return unreadableLines();
-    icalcomponent_strip_errors(m_calendar.get());
+    IcsText text(m_data);
+    if (auto refused = checkRewritable(text))
+        return *refused;
     if (m_repeats) {
-        const qint64 recurrenceId = event.recurrenceId.value_or(masterStart());
-        if (!isExcluded(recurrenceId)) {
-            const TimeForm form = startFormOf(m_master);
-            icalcomponent_add_property(m_master, timeProperty(ICAL_EXDATE_PROPERTY, timeIn(form, recurrenceId), form.tzid));
-        }
-        if (icalcomponent *replaced = overrideFor(recurrenceId))
-            removeComponent(replaced);
+        const qint64 recurrenceId = event.recurrenceId.value_or(m_masterIdentity);
+        if (!isOccurrence(recurrenceId))
+            return occurrenceGone();
+        // Lines are found by position: the override goes after the EXDATE is in place.
+        const int replaced = overrideFor(recurrenceId) ? ordinalOf(overrideFor(recurrenceId)) : -1;
+        text.addLine(m_masterOrdinal, identityLine("EXDATE", recurrenceId));
+        if (replaced >= 0)
+            text.removeEvent(replaced);
     } else if (m_master) {
-        while (!m_overrides.isEmpty())
-            removeComponent(m_overrides.constFirst().component);
-        removeComponent(m_master);
+        if (event.recurrenceId && *event.recurrenceId != m_masterIdentity)
+            return occurrenceGone();
+        QList<int> ordinals{m_masterOrdinal};
+        for (const Override &o : std::as_const(m_overrides))
+            ordinals.append(o.ordinal);
+        std::sort(ordinals.begin(), ordinals.end(), std::greater<>());
+        for (const int ordinal : std::as_const(ordinals))
+            text.removeEvent(ordinal);
     } else {
         icalcomponent *component = event.recurrenceId ? overrideFor(*event.recurrenceId) : nullptr;
         if (!component)
             return occurrenceGone();
-        removeComponent(component);
+        text.removeEvent(ordinalOf(component));
     }
-    updateDerived();
-    return holdsOtherContent() ? Removal::Rewrite : Removal::DeleteFile;
-}
-
-QByteArray VdirCalendarDatabaseItem::serialized() const
-{
-    char *text = icalcomponent_as_ical_string_r(m_calendar.get());
-    const QByteArray result(text);
-    icalmemory_free_buffer(text);
-    return result;
+    const QByteArray data = text.text();
+    if (!text.holdsComponentsBesides({"VTIMEZONE"})) {
+        m_data = data;
+        return Removal::DeleteFile;
+    }
+    // What is left may hold no event of this item any more; the text is written all the same.
+    if (adopt(data))
+        m_data = data;
+    return Removal::Rewrite;
 }

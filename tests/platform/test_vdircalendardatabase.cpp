@@ -1,10 +1,12 @@
 #include "clock.h"
 #include "uuid.h"
 #include "vdircalendardatabase.h"
+#include "vdircalendardatabaseitem.h"
 
 #include <libical/ical.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -243,15 +245,290 @@ private slots:
         QCOMPARE(actualEnds, ends);
     }
 
-    void aRuleRepeatingEverySecondStaysBounded()
+    void hostileRulesStayBounded_data()
     {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<bool>("reachesTheRange");
+        QByteArray everySecond = "FREQ=DAILY;BYHOUR=0";
+        for (int hour = 1; hour < 24; ++hour)
+            everySecond += ',' + QByteArray::number(hour);
+        for (const char *part : {";BYMINUTE=", ";BYSECOND="}) {
+            everySecond += part;
+            for (int i = 0; i < 60; ++i)
+                everySecond += (i ? "," : "") + QByteArray::number(i);
+        }
+        QTest::newRow("every second, a billion times") << QByteArray("FREQ=SECONDLY;COUNT=1000000000") << true;
+        QTest::newRow("every second of every day") << everySecond << true;
+        // Counting from DTSTART through BY parts has no shortcut: the walk stops a while after it.
+        QTest::newRow("every second of every day, counted") << everySecond + ";COUNT=1000000000" << false;
+    }
+
+    void hostileRulesStayBounded()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(bool, reachesTheRange);
         TestRoot root;
-        root.addEvent(calendarText("BEGIN:VEVENT\nUID:s\nDTSTART:20240101T000000Z\nRRULE:FREQ=SECONDLY\nEND:VEVENT\n"));
+        root.addEvent(calendarText("BEGIN:VEVENT\nUID:s\nDTSTART:20230220T080000Z\nRRULE:" + rule + "\nEND:VEVENT\n"));
+        auto database = root.open();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"e\\.ics repeats its event more often than can be shown"_qs));
+        QElapsedTimer timer;
+        timer.start();
+        const auto events = database->events(utc("2024-02-20T08:00:00Z"), utc("2025-02-20T08:00:00Z"));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(u"took %1 ms"_qs.arg(timer.elapsed())));
+        if (!reachesTheRange) {
+            QCOMPARE(events.size(), 0);
+            return;
+        }
+        QCOMPARE(events.size(), VdirCalendarDatabaseItem::kMaxOccurrences);
+        QCOMPARE(startsOf(events.first(2)), (QStringList{u"2024-02-20T08:00:00Z"_qs, u"2024-02-20T08:00:01Z"_qs}));
+    }
+
+    // Expected instants worked out by hand. Berlin moves from +01:00 to +02:00 at 02:00 on 31 March
+    // 2024 and back at 03:00 on 27 October; New York from -05:00 to -04:00 at 02:00 on 10 March and
+    // back at 02:00 on 3 November. A wall-clock time in the gap moves forward by the gap's hour; a
+    // time that occurs twice is its first occurrence.
+    void timesAroundDaylightSavingChanges_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("starts");
+        QTest::addColumn<QStringList>("ends");
+        QTest::newRow("Berlin, daily series into the gap")
+                << QByteArray("DTSTART;TZID=Europe/Berlin:20240330T023000\nDTEND;TZID=Europe/Berlin:20240330T033000\n"
+                              "RRULE:FREQ=DAILY;COUNT=3\n")
+                << QStringList{u"2024-03-30T01:30:00Z"_qs, u"2024-03-31T01:30:00Z"_qs, u"2024-04-01T00:30:00Z"_qs}
+                << QStringList{u"2024-03-30T02:30:00Z"_qs, u"2024-03-31T02:30:00Z"_qs, u"2024-04-01T01:30:00Z"_qs};
+        QTest::newRow("New York, weekly series into the gap")
+                << QByteArray("DTSTART;TZID=America/New_York:20240303T021500\nDTEND;TZID=America/New_York:20240303T031500\n"
+                              "RRULE:FREQ=WEEKLY;COUNT=3\n")
+                << QStringList{u"2024-03-03T07:15:00Z"_qs, u"2024-03-10T07:15:00Z"_qs, u"2024-03-17T06:15:00Z"_qs}
+                << QStringList{u"2024-03-03T08:15:00Z"_qs, u"2024-03-10T08:15:00Z"_qs, u"2024-03-17T07:15:00Z"_qs};
+        QTest::newRow("Berlin, single event in the gap")
+                << QByteArray("DTSTART;TZID=Europe/Berlin:20240331T023000\nDTEND;TZID=Europe/Berlin:20240331T040000\n")
+                << QStringList{u"2024-03-31T01:30:00Z"_qs} << QStringList{u"2024-03-31T02:00:00Z"_qs};
+        QTest::newRow("New York, single event in the gap")
+                << QByteArray("DTSTART;TZID=America/New_York:20240310T023000\nDTEND;TZID=America/New_York:20240310T040000\n")
+                << QStringList{u"2024-03-10T07:30:00Z"_qs} << QStringList{u"2024-03-10T08:00:00Z"_qs};
+        QTest::newRow("Berlin, floating time in the gap (the database's zone)")
+                << QByteArray("DTSTART:20240331T023000\nDURATION:PT1H\n") << QStringList{u"2024-03-31T01:30:00Z"_qs}
+                << QStringList{u"2024-03-31T02:30:00Z"_qs};
+        QTest::newRow("Berlin, five exact hours across the gap")
+                << QByteArray("DTSTART;TZID=Europe/Berlin:20240331T000000\nDURATION:PT5H\n")
+                << QStringList{u"2024-03-30T23:00:00Z"_qs} << QStringList{u"2024-03-31T04:00:00Z"_qs};
+        QTest::newRow("Berlin, one calendar day across the gap")
+                << QByteArray("DTSTART;TZID=Europe/Berlin:20240330T120000\nDURATION:P1D\n")
+                << QStringList{u"2024-03-30T11:00:00Z"_qs} << QStringList{u"2024-03-31T10:00:00Z"_qs};
+        QTest::newRow("New York, five exact hours across the gap")
+                << QByteArray("DTSTART;TZID=America/New_York:20240310T000000\nDURATION:PT5H\n")
+                << QStringList{u"2024-03-10T05:00:00Z"_qs} << QStringList{u"2024-03-10T10:00:00Z"_qs};
+        QTest::newRow("New York, one calendar day across the autumn change")
+                << QByteArray("DTSTART;TZID=America/New_York:20241102T120000\nDURATION:P1D\n")
+                << QStringList{u"2024-11-02T16:00:00Z"_qs} << QStringList{u"2024-11-03T17:00:00Z"_qs};
+        QTest::newRow("an RDATE in a zone of its own")
+                << QByteArray("DTSTART;TZID=America/New_York:20240401T090000\nDURATION:PT1H\n"
+                              "RDATE;TZID=Europe/Berlin:20240405T090000\n")
+                << QStringList{u"2024-04-01T13:00:00Z"_qs, u"2024-04-05T07:00:00Z"_qs}
+                << QStringList{u"2024-04-01T14:00:00Z"_qs, u"2024-04-05T08:00:00Z"_qs};
+        QTest::newRow("Berlin, single event in the repeated hour")
+                << QByteArray("DTSTART;TZID=Europe/Berlin:20241027T023000\nDURATION:PT1H\n")
+                << QStringList{u"2024-10-27T00:30:00Z"_qs} << QStringList{u"2024-10-27T01:30:00Z"_qs};
+        QTest::newRow("Berlin, daily series through the repeated hour")
+                << QByteArray("DTSTART;TZID=Europe/Berlin:20241026T023000\nDURATION:PT1H\nRRULE:FREQ=DAILY;COUNT=3\n")
+                << QStringList{u"2024-10-26T00:30:00Z"_qs, u"2024-10-27T00:30:00Z"_qs, u"2024-10-28T01:30:00Z"_qs}
+                << QStringList{u"2024-10-26T01:30:00Z"_qs, u"2024-10-27T01:30:00Z"_qs, u"2024-10-28T02:30:00Z"_qs};
+        QTest::newRow("New York, single event in the repeated hour")
+                << QByteArray("DTSTART;TZID=America/New_York:20241103T013000\nDURATION:PT1H\n")
+                << QStringList{u"2024-11-03T05:30:00Z"_qs} << QStringList{u"2024-11-03T06:30:00Z"_qs};
+        QTest::newRow("New York, weekly series through the repeated hour")
+                << QByteArray("DTSTART;TZID=America/New_York:20241027T013000\nDURATION:PT30M\nRRULE:FREQ=WEEKLY;COUNT=2\n")
+                << QStringList{u"2024-10-27T05:30:00Z"_qs, u"2024-11-03T05:30:00Z"_qs}
+                << QStringList{u"2024-10-27T06:00:00Z"_qs, u"2024-11-03T06:00:00Z"_qs};
+        const QByteArray berlinOfTheFile = "BEGIN:VTIMEZONE\nTZID:Berlin of the file\nBEGIN:STANDARD\n"
+                                           "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
+                                           "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\nBEGIN:DAYLIGHT\n"
+                                           "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\n"
+                                           "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\nEND:VTIMEZONE\n";
+        QTest::newRow("the file's VTIMEZONE, gap and repeated hour")
+                << QByteArray(berlinOfTheFile + "BEGIN:VEVENT\nUID:f\nDTSTART;TZID=Berlin of the file:20240331T023000\n"
+                              "DURATION:PT1H\nRDATE;TZID=Berlin of the file:20241027T023000\n")
+                << QStringList{u"2024-03-31T01:30:00Z"_qs, u"2024-10-27T00:30:00Z"_qs}
+                << QStringList{u"2024-03-31T02:30:00Z"_qs, u"2024-10-27T01:30:00Z"_qs};
+    }
+
+    void timesAroundDaylightSavingChanges()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, starts);
+        QFETCH(QStringList, ends);
+        TestRoot root;
+        // A body that brings its own VTIMEZONE opens its VEVENT itself.
+        const QByteArray event = body.contains("BEGIN:VEVENT") ? body : "BEGIN:VEVENT\nUID:dst\n" + body;
+        root.addEvent(calendarText(event + "SUMMARY:Around the change\nEND:VEVENT\n"));
         auto database = root.open();
         const auto events = database->events(utc("2024-01-01T00:00:00Z"), utc("2025-01-01T00:00:00Z"));
-        QVERIFY(!events.isEmpty());
-        QVERIFY(events.size() <= 20000);
-        QCOMPARE(utcText(events.first().start), u"2024-01-01T00:00:00Z"_qs);
+        QStringList actualEnds;
+        for (const DeviceEvent &occurrence : events)
+            actualEnds.append(utcText(occurrence.end));
+        QCOMPARE(startsOf(events), starts);
+        QCOMPARE(actualEnds, ends);
+    }
+
+    // Zone names other programs write: Windows names are read as their IANA zone, and a name
+    // nobody knows is read as local time. Either way a rewrite keeps the name.
+    void zoneNamesSurviveRewrites_data()
+    {
+        QTest::addColumn<QByteArray>("tzid");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("Windows name of New York") << QByteArray("Eastern Standard Time") << u"2024-03-12T19:00:00Z"_qs;
+        QTest::newRow("Windows name of Berlin") << QByteArray("W. Europe Standard Time") << u"2024-03-12T14:00:00Z"_qs;
+        QTest::newRow("unknown, read in the database's zone") << QByteArray("Olympus Mons Time") << u"2024-03-12T14:00:00Z"_qs;
+    }
+
+    void zoneNamesSurviveRewrites()
+    {
+        QFETCH(QByteArray, tzid);
+        QFETCH(QString, start);
+        TestRoot root;
+        const QString path = root.addEvent(calendarText("BEGIN:VEVENT\nUID:z\nDTSTART;TZID=" + tzid
+                                                        + ":20240312T150000\nDTEND;TZID=" + tzid
+                                                        + ":20240312T160000\nSUMMARY:Call\nEND:VEVENT\n"));
+        auto database = root.open();
+        DeviceEvent event = *database->event(u"Local/c/e.ics"_qs);
+        QCOMPARE(utcText(event.start), start);
+
+        event.start = event.start.addingSeconds(3600);
+        event.end = event.end.addingSeconds(3600);
+        const auto saved = std::get<DeviceEvent>(database->saveEvent(event));
+        QCOMPARE(saved.start, event.start);
+        const QByteArray text = readAll(path);
+        QVERIFY2(text.contains(QByteArray("DTSTART;TZID=" + tzid + ":20240312T160000\r\n")), text.constData());
+        QVERIFY2(text.contains(QByteArray("DTEND;TZID=" + tzid + ":20240312T170000\r\n")), text.constData());
+    }
+
+    // Everything another program put into the file stays: the lines of a series whose occurrence
+    // changes or goes keep their bytes, and an edit of the event itself changes only its own lines.
+    void changesKeepWhatOtherProgramsWrote()
+    {
+        TestRoot root;
+        const QByteArray original = fixture(u"other-programs.ics"_qs);
+        const QString path = root.addEvent(original);
+        QByteArray single = original;
+        single.replace("RRULE:FREQ=WEEKLY;COUNT=4\r\n", "");
+        const QString singlePath = root.addCalendar(u"Local"_qs, u"s"_qs) + u"/single.ics"_qs;
+        writeFile(singlePath, single);
+        auto database = root.open();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"e\\.ics in part: it holds more than one event"_qs));
+        const auto occurrences = database->events(utc("2024-01-01T00:00:00Z"), utc("2024-02-01T00:00:00Z"), QStringList{u"Local/c"_qs});
+        QCOMPARE(occurrences.size(), 4);
+
+        // An edited occurrence becomes an override after everything that was there.
+        DeviceEvent second = occurrences[1];
+        second.title = u"Team review, later"_qs;
+        second.notes = u"New agenda"_qs;
+        second.start = second.start.addingSeconds(3600);
+        second.end = second.end.addingSeconds(3600);
+        const auto savedSecond = database->saveEvent(second);
+        QVERIFY(std::holds_alternative<DeviceEvent>(savedSecond));
+        const QByteArray edited = readAll(path);
+        const QByteArray kept = original.left(original.lastIndexOf("END:VCALENDAR"));
+        QVERIFY(edited.startsWith(kept));
+        const QByteArray added = edited.mid(kept.size());
+        for (const QByteArray &line :
+             {QByteArray("RECURRENCE-ID;TZID=Europe/Berlin:20240115T100000"), QByteArray("DTSTART;TZID=Europe/Berlin:20240115T110000"),
+              QByteArray("SUMMARY;LANGUAGE=en;FOO=bar:Team review\\, later"), QByteArray("DESCRIPTION:New agenda"),
+              QByteArray("ATTENDEE;CN=\"Doe, Jane\";ROLE=REQ-PARTICIPANT;PARTSTAT=ACCEPTED;X-NUM-GUESTS=1:\r\n mailto:jane@example.org"),
+              QByteArray("X-ANOTHER-PROGRAM-FLAG;X-LEVEL=2:kept"), QByteArray("BEGIN:VLOCATION"), QByteArray("BEGIN:PARTICIPANT"),
+              QByteArray("BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder"), QByteArray("END:VCALENDAR")})
+            QVERIFY2(added.contains(QByteArray(line + "\r\n")), line.constData());
+        // Other programs would show the old notes from the HTML copy or ALTREP.
+        QVERIFY(!added.contains("ALTREP") && !added.contains("X-ALT-DESC") && !added.contains("RRULE"));
+
+        // A removed occurrence adds one EXDATE to the series, and nothing else changes.
+        QCOMPARE(database->removeEvent(occurrences[2]), std::nullopt);
+        QByteArray removed = readAll(path);
+        const QByteArray exdate = "EXDATE;TZID=Europe/Berlin:20240122T100000\r\n";
+        QVERIFY(removed.contains(exdate));
+        QCOMPARE(removed.replace(exdate, ""), edited);
+
+        // An event's own edit changes its texts in place, keeping their parameters.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"single\\.ics in part: it holds more than one event"_qs));
+        DeviceEvent whole = *database->event(u"Local/s/single.ics"_qs);
+        whole.title = u"Review"_qs;
+        whole.notes = u"New agenda"_qs;
+        QVERIFY(std::holds_alternative<DeviceEvent>(database->saveEvent(whole)));
+        QByteArray expected = single;
+        expected.replace("SUMMARY;LANGUAGE=en;FOO=bar:Team review", "SUMMARY;LANGUAGE=en;FOO=bar:Review");
+        expected.replace("DESCRIPTION;ALTREP=\"cid:agenda@example.org\":Agenda in the attachment", "DESCRIPTION:New agenda");
+        expected.replace("X-ALT-DESC;FMTTYPE=text/html:<p>Agenda in the <b>attachment</b></p>\r\n", "");
+        expected.replace("UID:team-review\r\nDTSTAMP:20240101T000000Z", "UID:team-review\r\nDTSTAMP:20240220T080000Z");
+        expected.replace("X-LEVEL=2:kept\r\n", "X-LEVEL=2:kept\r\nLAST-MODIFIED:20240220T080000Z\r\nSEQUENCE:1\r\n");
+        QCOMPARE(readAll(singlePath), expected);
+    }
+
+    void staleOccurrencesAreRefused()
+    {
+        TestRoot root;
+        const QString path = root.addEvent(fixture(u"weekly-series.ics"_qs));
+        auto database = root.open();
+        const DeviceEvent occurrence = database->events(utc("2024-01-08T00:00:00Z"), utc("2024-01-09T00:00:00Z")).value(0);
+        const CalendarDatabaseError gone{u"That occurrence of the event no longer exists."_qs};
+        // A second at which the series has no occurrence, and one its EXDATE took away.
+        for (const qint64 shift : {qint64(1), qint64(14 * 86400)}) {
+            DeviceEvent stale = occurrence;
+            stale.recurrenceId = *occurrence.recurrenceId + shift;
+            stale.title = u"Changed"_qs;
+            QCOMPARE(std::get<CalendarDatabaseError>(database->saveEvent(stale)), gone);
+            QCOMPARE(database->removeEvent(stale), gone);
+        }
+        QCOMPARE(readAll(path), fixture(u"weekly-series.ics"_qs));
+    }
+
+    // Another program may replace the file between this one's read and write: the change is made
+    // again on that program's content, once; when it keeps changing, nothing is written over it.
+    void anotherProgramsWriteIsNeverOverwritten_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::addColumn<int>("races");
+        QTest::newRow("save, raced once") << false << 1;
+        QTest::newRow("save, raced every time") << false << 100;
+        QTest::newRow("removal, raced once") << true << 1;
+        QTest::newRow("removal, raced every time") << true << 100;
+    }
+
+    void anotherProgramsWriteIsNeverOverwritten()
+    {
+        QFETCH(bool, removal);
+        QFETCH(int, races);
+        TestRoot root;
+        const QString path = root.addEvent(fixture(u"weekly-series.ics"_qs));
+        auto database = root.open();
+        DeviceEvent occurrence = database->events(utc("2024-01-08T00:00:00Z"), utc("2024-01-09T00:00:00Z")).value(0);
+        occurrence.title = u"Ours"_qs;
+        int written = 0;
+        database->setBeforeReplaceHook([&](const QString &file) {
+            if (written == races)
+                return;
+            ++written;
+            QByteArray theirs = fixture(u"weekly-series.ics"_qs);
+            theirs.replace("LOCATION:Room 4", QByteArray("LOCATION:Room " + QByteArray::number(10 + written)));
+            writeFile(file, theirs);
+        });
+
+        std::optional<CalendarDatabaseError> failure;
+        if (removal)
+            failure = database->removeEvent(occurrence);
+        else if (const auto saved = database->saveEvent(occurrence); std::holds_alternative<CalendarDatabaseError>(saved))
+            failure = std::get<CalendarDatabaseError>(saved);
+        const QByteArray text = readAll(path);
+        QVERIFY(text.contains(QByteArray("LOCATION:Room " + QByteArray::number(10 + written) + "\r\n")));
+        const QByteArray ours = removal ? "EXDATE:20240108T100000Z" : "SUMMARY:Ours";
+        if (races == 1) {
+            QCOMPARE(failure, std::nullopt);
+            QVERIFY(text.contains(ours));
+            return;
+        }
+        QCOMPARE(failure->description, removal ? u"Another program kept changing the event's file, so the event was not removed."_qs
+                                               : u"Another program kept changing the event's file, so the change was not saved."_qs);
+        QVERIFY(!text.contains(ours));
     }
 
     void unreadableFilesAreSkippedAndNamedOnce()

@@ -718,6 +718,35 @@ private slots:
         QCOMPARE(harness.store->events(), (QList<CalendarEvent>{before[0], before[1], before[3], before[4]}));
     }
 
+    void staleOccurrenceKeysChangeNothing()
+    {
+        Harness harness;
+        const QString path = harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, kFiveMondays);
+        harness.open();
+        harness.refresh();
+        const CalendarEvent third = harness.event(2);
+        // Another program drops the third Monday before the store hears of it.
+        QByteArray withoutThird = kFiveMondays;
+        withoutThird.replace("RRULE", "EXDATE:20240318T150000Z\r\nRRULE");
+        writeFile(path, withoutThird);
+
+        CalendarEvent edited = third;
+        edited.title = u"Changed"_qs;
+        harness.store->update(edited);
+        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::notFoundMessage);
+        QVERIFY(harness.event(2).isDirty);
+        harness.store->remove(third);
+        QCOMPARE(readAll(path), withoutThird);
+
+        // A key whose second never was an occurrence finds nothing either.
+        CalendarEvent shifted = harness.event(0);
+        shifted.appleEventId = *shifted.appleEventId + u'1';
+        shifted.title = u"Changed"_qs;
+        QCOMPARE(harness.sync->writeEvent(shifted), std::nullopt);
+        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::notFoundMessage);
+        QCOMPARE(readAll(path), withoutThird);
+    }
+
     void readOnlyCalendarsRefuseWriteBack()
     {
         Harness harness;
@@ -855,7 +884,7 @@ private slots:
         QTest::newRow("extra pieces are ignored") << id + u"|1710774000|x"_qs << third;
         QTest::newRow("no bar: the event itself") << id << first;
         QTest::newRow("empty second") << id + u"|"_qs << first;
-        QTest::newRow("second of no occurrence") << id + u"|1710774001"_qs << first;
+        QTest::newRow("second of no occurrence") << id + u"|1710774001"_qs << QString();
         QTest::newRow("not a number") << id + u"|soon"_qs << first;
         QTest::newRow("beyond any calendar") << id + u"|1e300"_qs << first;
         QTest::newRow("not finite") << id + u"|inf"_qs << first;

@@ -596,6 +596,11 @@ std::optional<DeviceEvent> AppleCalendarSync::findEvent(const QString &key)
             if (event.identifier == identifier && start == second)
                 return event;
         }
+        // The key names one occurrence. A repeating event without one at that second has lost it,
+        // and its first occurrence is another one; only an event that does not repeat is the same
+        // event moved.
+        const auto whole = m_database.event(identifier);
+        return whole && !whole->recurrenceId ? whole : std::nullopt;
     }
     return m_database.event(identifier);
 }
