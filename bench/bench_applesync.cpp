@@ -111,10 +111,39 @@ void BM_AppleRefreshUnchanged(benchmark::State &state)
     state.counters["events"] = double(fixture.store->events().size());
 }
 
+
+// A folder of `count` ordinary events and one that repeats every second a billion times, starting
+// a year before now: reading the import window, with the files read afresh each time.
+void BM_VdirHostileRule(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("calendars/Local/hostile"));
+    writeCalendar(folder, int(state.range(0)));
+    const QByteArray hostile = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nBEGIN:VEVENT\r\nUID:hostile\r\n"
+                               "DTSTAMP:20240101T000000Z\r\nDTSTART:" + utcStamp(kCalendar.addYears(kNow, -1))
+            + "\r\nRRULE:FREQ=SECONDLY;COUNT=1000000000\r\nSUMMARY:Every second\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    QFile file(QDir(folder).filePath(QStringLiteral("hostile.ics")));
+    QFile answer(dir.filePath(QStringLiteral("access")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(hostile) != hostile.size() || !answer.open(QIODevice::WriteOnly)
+        || answer.write("granted\n") != 8)
+        qFatal("cannot write the benchmark calendar");
+    file.close();
+    answer.close();
+    qsizetype occurrences = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VdirCalendarDatabase database(dir.filePath(QStringLiteral("calendars")), dir.filePath(QStringLiteral("access")), kZone);
+        state.ResumeTiming();
+        occurrences = database.events(kCalendar.addDays(kNow, -30), kCalendar.addDays(kNow, 365)).size();
+    }
+    state.counters["occurrences"] = double(occurrences);
+}
+
 }
 
 BENCHMARK(BM_AppleRefresh)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_AppleRefreshUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_VdirHostileRule)->Arg(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -514,17 +514,15 @@ void VdirCalendarDatabaseItem::expandRule(icalrecurrencetype rule, qint64 from, 
 
 // The master's occurrences (overridden and excluded ones left out) over a range holding [from,
 // to), in seconds since 1970. Consecutive queries over nearly the same window reuse one
-// expansion: it covers whole blocks of four weeks, and any range inside it.
+// expansion: it reaches to the end of a block of four weeks, and serves any range inside it.
 const VdirCalendarDatabaseItem::Expansion &VdirCalendarDatabaseItem::masterOccurrences(qint64 from, qint64 to) const
 {
     if (from >= m_expansion.from && to <= m_expansion.to)
         return m_expansion;
+    // The range starts where asked, so that an event repeating more often than the cap shows the
+    // first occurrences asked for; later queries start later as time goes on.
     constexpr qint64 kBlock = 28 * kDaySeconds;
-    expand(floorToMultiple(from, kBlock), floorToMultiple(to, kBlock) + kBlock);
-    // An event repeating so often that the blocks hold more than the cap shows the occurrences of
-    // the range asked for.
-    if (m_expansion.capped && (m_expansion.from < from || m_expansion.to > to))
-        expand(from, to);
+    expand(from, floorToMultiple(to, kBlock) + kBlock);
     return m_expansion;
 }
 
