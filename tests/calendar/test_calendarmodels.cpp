@@ -4,6 +4,7 @@
 #include "dayeventlistmodel.h"
 #include "daytimelinemodel.h"
 #include "monthgridmodel.h"
+#include "yeargridmodel.h"
 
 #include <QRectF>
 #include <QSignalSpy>
@@ -110,6 +111,67 @@ private slots:
         QCOMPARE(cellValue(model, kToday, "labelStyle").toInt(), int(DayLabelStyle::Selected));
         model.setSelectedDate(at(QDate(2024, 3, 14)).toDateTime());
         QCOMPARE(cellValue(model, kToday, "labelStyle").toInt(), int(DayLabelStyle::Today));
+    }
+
+    // The week of 28 February 2024 runs into March: one row, nothing greyed, twelve chip lines.
+    void weekCellsSpanTheMonthBoundaryWithoutGreying()
+    {
+        const QDate thursday(2024, 2, 29);
+        QList<CalendarEvent> events;
+        for (int i = 0; i < 13; ++i)
+            events << timedEvent(QStringLiteral("E%1").arg(i), thursday, QTime(8, i), QTime(9, 0));
+        Store store(events);
+        MonthGridModel model;
+        model.setStore(&store.store);
+        model.setSelectedDate(at(QDate(2024, 2, 28)).toDateTime());
+        model.setMaxItems(12);
+        model.setSingleWeek(true);
+
+        QCOMPARE(model.rows(), 1);
+        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(cellValue(model, QDate(2024, 2, 25), "labelStyle").toInt(), int(DayLabelStyle::InMonth));
+        QCOMPARE(cellValue(model, QDate(2024, 3, 2), "labelStyle").toInt(), int(DayLabelStyle::InMonth));
+        QCOMPARE(cellValue(model, QDate(2024, 3, 1), "label").toString(), u"Mar 1"_qs);
+        QCOMPARE(cellValue(model, QDate(2024, 2, 28), "labelStyle").toInt(), int(DayLabelStyle::Selected));
+        QCOMPARE(cellValue(model, thursday, "events").toList().size(), 12);
+        QCOMPARE(cellValue(model, thursday, "moreText").toString(), u"+1 more"_qs);
+    }
+
+    // A store change redraws only the card of the changed day; hiding the only event of a day
+    // takes its mark away, today keeps its own.
+    void yearCardsMarkDaysAndRedrawOnlyWhatChanged()
+    {
+        Store store({timedEvent(u"Standup"_qs, kToday, QTime(9, 0), QTime(9, 30))});
+        YearGridModel model;
+        model.setStore(&store.store);
+        QCOMPARE(model.rowCount(), 12);
+        QCOMPARE(model.selectedMonth(), 2);
+        const auto mark = [&](QDate day) {
+            const QVariantList days = model.data(model.index(day.month() - 1), YearGridModel::DaysRole).toList();
+            for (const QVariant &place : days) {
+                const QVariantMap map = place.toMap();
+                if (map.value(u"inMonth"_qs).toBool() && map.value(u"text"_qs).toInt() == day.day())
+                    return YearDayMark(map.value(u"mark"_qs).toInt());
+            }
+            return YearDayMark(-1);
+        };
+        // March 2024 begins on a Friday: five blank places before it.
+        const QVariantList march = model.data(model.index(2), YearGridModel::DaysRole).toList();
+        QCOMPARE(march.at(4).toMap().value(u"text"_qs).toString(), QString());
+        QCOMPARE(march.at(5).toMap().value(u"text"_qs).toString(), u"1"_qs);
+        QCOMPARE(model.data(model.index(2), YearGridModel::TitleRole).toString(), u"March"_qs);
+        QCOMPARE(mark(kToday), YearDayMark::Today);
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        store.store.add(timedEvent(u"Dentist"_qs, QDate(2024, 6, 4), QTime(9, 0), QTime(10, 0)));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toModelIndex().row(), 5);
+        QCOMPARE(mark(QDate(2024, 6, 4)), YearDayMark::Events);
+        QCOMPARE(mark(QDate(2024, 6, 5)), YearDayMark::None);
+
+        store.preferences.setBool(CalendarPreferences::showGoogleEventsKey, false);
+        QCOMPARE(mark(QDate(2024, 6, 4)), YearDayMark::None);
+        QCOMPARE(mark(kToday), YearDayMark::Today);
     }
 
     void crampedMonthCellsStillCountWhatTheyHide()

@@ -1,5 +1,6 @@
 #include "calendarfixture.h"
 #include "monthgrid.h"
+#include "yeargridmodel.h"
 
 #include <QTest>
 
@@ -206,6 +207,50 @@ private slots:
         const auto week = weekDates(at(QDate(2024, 3, 10)), mondayFirst);
         QCOMPARE(mondayFirst.dateOf(week.first()), QDate(2024, 3, 4));
         QCOMPARE(mondayFirst.dateOf(week.last()), QDate(2024, 3, 10));
+    }
+
+    void weekDatesCrossMonthAndYearBoundaries_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("firstWeekday");
+        QTest::addColumn<QDate>("first");
+        QTest::newRow("into March, Sunday first") << QDate(2024, 2, 28) << 1 << QDate(2024, 2, 25);
+        QTest::newRow("into March, Monday first") << QDate(2024, 3, 2) << 2 << QDate(2024, 2, 26);
+        QTest::newRow("into the new year") << QDate(2024, 12, 31) << 2 << QDate(2024, 12, 30);
+        QTest::newRow("from the old year") << QDate(2025, 1, 4) << 1 << QDate(2024, 12, 29);
+        QTest::newRow("23-hour day inside") << QDate(2024, 3, 12) << 1 << QDate(2024, 3, 10);
+        QTest::newRow("25-hour day inside") << QDate(2024, 11, 3) << 7 << QDate(2024, 11, 2);
+    }
+
+    // Seven consecutive days, each at the start of its day, from the week's first weekday.
+    void weekDatesCrossMonthAndYearBoundaries()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, firstWeekday);
+        QFETCH(QDate, first);
+        const Calendar calendar = withFirstWeekday(firstWeekday);
+        const QList<Instant> week = weekDates(at(date, QTime(23, 30)), calendar);
+        QCOMPARE(week.size(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(calendar.dateOf(week.at(i)), first.addDays(i));
+            QCOMPARE(week.at(i), calendar.startOfDay(first.addDays(i)));
+        }
+    }
+
+    // Any date of a year gives the twelve firsts of that year's months, January to December.
+    void yearCardsAreJanuaryToDecemberOfTheYear()
+    {
+        const Instant fallback = at(QDate(2000, 1, 1));
+        for (const Instant date : {at(QDate(2025, 1, 1)), at(QDate(2025, 6, 15), QTime(12, 0)),
+                                   at(QDate(2025, 12, 31), QTime(23, 59))}) {
+            const QList<Instant> starts = yearMonthStarts(date, newYork(), fallback);
+            QCOMPARE(starts.size(), 12);
+            for (int month = 1; month <= 12; ++month)
+                QCOMPARE(starts.at(month - 1), newYork().startOfDay(QDate(2025, month, 1)));
+        }
+        QCOMPARE(yearDayMark(true, 3), YearDayMark::Today);
+        QCOMPARE(yearDayMark(false, 1), YearDayMark::Events);
+        QCOMPARE(yearDayMark(false, 0), YearDayMark::None);
     }
 };
 

@@ -131,18 +131,32 @@ FocusScope {
                 screen: screen
             }
 
-            // The week and year grids' places, until they are built.
-            Item {
-                objectName: "weekGridPlace"
-                visible: screen.modeLabel === "Week"
+            Loader {
+                objectName: "weekGrid"
+                active: screen.modeLabel === "Week"
+                visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                sourceComponent: MonthGrid {
+                    screen: root.screen
+                    singleWeek: true
+                    maxItems: 12
+                }
             }
-            Item {
-                objectName: "yearGridPlace"
-                visible: screen.modeLabel === "Year"
+            Loader {
+                objectName: "yearGrid"
+                active: screen.modeLabel === "Year"
+                visible: active
+                focus: active
+                onActiveChanged: if (!active) root.forceActiveFocus()
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                sourceComponent: YearGrid {
+                    screen: root.screen
+                    focus: true
+                }
             }
 
             Rectangle {

@@ -3,12 +3,14 @@ import Dayloom.Ui
 import Dayloom.Calendar
 
 // The weeks of the selected month under a row of weekday names. It fills the height it is given
-// and does not scroll; each cell shows as many chip lines as fit, up to `maxItems`.
+// and does not scroll; each cell shows as many chip lines as fit, up to `maxItems`. With
+// `singleWeek` it is the week view: the selected date's week as one row of tall cells.
 Item {
     id: grid
 
     required property CalendarScreen screen
     property int maxItems: 3
+    property bool singleWeek: false
     readonly property alias cells: cellModel
     readonly property real cellWidth: width / 7
     readonly property real cellHeight: Math.max(0, (width > 0 ? height - header.height : 0) - (cellModel.rows - 1) * 2)
@@ -22,6 +24,7 @@ Item {
         store: grid.screen.store
         selectedDate: grid.screen.selectedDate
         maxItems: grid.maxItems
+        singleWeek: grid.singleWeek
         chipHeight: Math.ceil(chipFont.height) + 2
         moreLineHeight: Math.ceil(moreFont.height)
         chipSpacing: 2

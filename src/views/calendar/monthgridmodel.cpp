@@ -31,6 +31,15 @@ void MonthGridModel::setMaxItems(int maxItems)
     emit maxItemsChanged();
 }
 
+void MonthGridModel::setSingleWeek(bool singleWeek)
+{
+    if (singleWeek == m_singleWeek)
+        return;
+    m_singleWeek = singleWeek;
+    refresh();
+    emit singleWeekChanged();
+}
+
 void MonthGridModel::setMetric(double &metric, double value)
 {
     if (metric == value)
@@ -80,7 +89,7 @@ MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today) const
     cell.label = dayLabelText(day, calendar);
     cell.isToday = calendar.isSameDay(day, today);
     cell.isSelected = date == selected;
-    cell.inMonth = date.year() == selected.year() && date.month() == selected.month();
+    cell.inMonth = m_singleWeek || (date.year() == selected.year() && date.month() == selected.month());
     cell.style = dayLabelStyle(cell.isSelected, cell.isToday, cell.inMonth);
     const DayCellContent content = fittingDayCellContent(shownHolidays(events, day), events.visibleEventsForDay(day),
                                                          m_maxItems, chipColumnHeight(m_cellHeight, labelHeight()), m_metrics);
@@ -97,7 +106,10 @@ void MonthGridModel::refresh()
     QList<Cell> cells;
     if (store()) {
         const Instant today = Clock::shared().now();
-        for (const QList<Instant> &week : monthWeeks(m_selected, store()->calendar())) {
+        const Calendar &calendar = store()->calendar();
+        const QList<QList<Instant>> rows = m_singleWeek ? QList<QList<Instant>>{weekDates(m_selected, calendar)}
+                                                        : monthWeeks(m_selected, calendar);
+        for (const QList<Instant> &week : rows) {
             for (const Instant day : week)
                 cells.append(cellFor(day, today));
         }

@@ -11,6 +11,8 @@
 
 // The day cells of the month grid, row by row, for QML. Every change of the store's events, of
 // a show setting, of the selected day or of the room in a cell refreshes the cells in place.
+// With `singleWeek` the grid is the week view's: one row, the week of the selected date, and no
+// day is greyed as outside the month.
 //   MonthGridModel { store: screen.store; selectedDate: screen.selectedDate; cellHeight: … }
 class MonthGridModel : public QAbstractListModel
 {
@@ -19,6 +21,7 @@ class MonthGridModel : public QAbstractListModel
     Q_PROPERTY(EventStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QDateTime selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(int maxItems READ maxItems WRITE setMaxItems NOTIFY maxItemsChanged)
+    Q_PROPERTY(bool singleWeek READ singleWeek WRITE setSingleWeek NOTIFY singleWeekChanged)
     Q_PROPERTY(double cellHeight READ cellHeight WRITE setCellHeight NOTIFY metricsChanged)
     Q_PROPERTY(double labelHeight READ labelHeight NOTIFY metricsChanged)
     Q_PROPERTY(double chipHeight READ chipHeight WRITE setChipHeight NOTIFY metricsChanged)
@@ -48,6 +51,8 @@ public:
     void setSelectedDate(const QDateTime &date);
     int maxItems() const { return m_maxItems; }
     void setMaxItems(int maxItems);
+    bool singleWeek() const { return m_singleWeek; }
+    void setSingleWeek(bool singleWeek);
     // The height of every cell, as laid out by the view; the label and the chips share it.
     double cellHeight() const { return m_cellHeight; }
     void setCellHeight(double height);
@@ -71,6 +76,7 @@ signals:
     void storeChanged();
     void selectedDateChanged();
     void maxItemsChanged();
+    void singleWeekChanged();
     void metricsChanged();
     void rowsChanged();
 
@@ -97,6 +103,7 @@ private:
     StoreWatch m_watch;
     Instant m_selected;
     int m_maxItems = 3;
+    bool m_singleWeek = false;
     double m_cellHeight = 1e9; // unbounded until the view lays out its cells
     ChipMetrics m_metrics;
     QList<Cell> m_cells;
