@@ -1,7 +1,8 @@
-// The calendar screen's speed: the day timeline's layout, and the month screen redrawing after a
-// store change and starting up, rendered offscreen with a pinned clock in New York.
+// The calendar screen's speed: the day timeline's layout, the month, week and year modes
+// redrawing after a store change, and starting up, rendered offscreen with a pinned clock in New York.
 #include "application.h"
 #include "approot.h"
+#include "calendarscreen.h"
 #include "clock.h"
 #include "daytimeline.h"
 #include "eventcodec.h"
@@ -17,6 +18,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+
+#include <functional>
 
 #include "benchmain.h"
 
@@ -118,7 +121,9 @@ void BM_PlaceTimedEvents(benchmark::State &state)
         benchmark::DoNotOptimize(placeTimedEvents(events, dayStart, kCalendar));
 }
 
-void BM_MonthScreenRedraw(benchmark::State &state)
+// From a store change to the next frame of the calendar screen in `mode` on today, with the
+// store holding `state.range(0)` events; `change` makes one change the mode shows.
+void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(EventStore &, int)> &change)
 {
     Preferences preferences(std::make_unique<MemoryBackend>());
     EventStore store(preferences);
@@ -133,34 +138,76 @@ void BM_MonthScreenRedraw(benchmark::State &state)
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Dayloom.Calendar\n"
                       "Window { width: 1400; height: 900; visible: true; property alias store: view.store\n"
+                      "         property alias screen: view.screen\n"
                       "         MacCalendarView { id: view; anchors.fill: parent } }",
-                      QUrl(QStringLiteral("qrc:/bench/MonthScreen.qml")));
+                      QUrl(QStringLiteral("qrc:/bench/CalendarScreen.qml")));
     if (!component.isReady()) {
         qWarning("%s", qPrintable(component.errorString()));
-        state.SkipWithError("the month screen did not load");
+        state.SkipWithError("the calendar screen did not load");
         return;
     }
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}}));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    if (!window || !waitForFrame(*window)) {
-        state.SkipWithError("the month screen showed no frame");
+    auto *screen = root ? root->property("screen").value<CalendarScreen *>() : nullptr;
+    if (!window || !screen) {
+        state.SkipWithError("the calendar screen has no window");
         return;
     }
-    // A change the month screen shows: the title of today's first event, listed below the grid.
-    const QString id = store.visibleEventsForDay(kCalendar.instantAt(kToday)).constFirst().id;
+    screen->setMode(mode);
+    if (!waitForFrame(*window)) {
+        state.SkipWithError("the calendar screen showed no frame");
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
-        const auto index = std::find_if(store.events().cbegin(), store.events().cend(),
-                                        [&](const CalendarEvent &e) { return e.id == id; }) - store.events().cbegin();
-        CalendarEvent changed = store.events().at(index);
-        changed.title = QStringLiteral("Renamed %1").arg(++n);
-        store.setEventAt(index, changed);
+        change(store, ++n);
         if (!waitForFrame(*window)) {
             state.SkipWithError("no frame after the change");
             return;
         }
         state.SetIterationTime(double(sinceChange.nsecsElapsed()) / 1e9);
     }
+}
+
+// Renames the first event of today: the month and week grids and the day list show its title.
+void renameTodaysFirstEvent(EventStore &store, int n)
+{
+    const QString id = store.visibleEventsForDay(kCalendar.instantAt(kToday)).constFirst().id;
+    const auto index = std::find_if(store.events().cbegin(), store.events().cend(),
+                                    [&](const CalendarEvent &e) { return e.id == id; }) - store.events().cbegin();
+    CalendarEvent changed = store.events().at(index);
+    changed.title = QStringLiteral("Renamed %1").arg(n);
+    store.setEventAt(index, changed);
+}
+
+void BM_MonthScreenRedraw(benchmark::State &state)
+{
+    screenRedraw(state, Mode::Month, renameTodaysFirstEvent);
+}
+
+void BM_WeekViewRedraw(benchmark::State &state)
+{
+    screenRedraw(state, Mode::Week, renameTodaysFirstEvent);
+}
+
+// Moves the first event of today back and forth between two days of December that hold nothing
+// else, so that two day marks of the year view change every time.
+void BM_YearViewRedraw(benchmark::State &state)
+{
+    QString id;
+    screenRedraw(state, Mode::Year, [&id](EventStore &store, int n) {
+        if (id.isEmpty())
+            id = store.visibleEventsForDay(kCalendar.instantAt(kToday)).constFirst().id;
+        const auto index = std::find_if(store.events().cbegin(), store.events().cend(),
+                                        [&](const CalendarEvent &e) { return e.id == id; }) - store.events().cbegin();
+        CalendarEvent moved = store.events().at(index);
+        const QDate day(2024, 12, n % 2 ? 20 : 21);
+        moved.startTime = kCalendar.instantAt(day, QTime(9, 0));
+        moved.endTime = kCalendar.instantAt(day, QTime(10, 0));
+        moved.isAllDay = false;
+        moved.date = kCalendar.startOfDay(moved.startTime);
+        store.setEventAt(index, moved);
+    });
 }
 
 void BM_StartupToFirstFrame(benchmark::State &state)
@@ -192,6 +239,8 @@ void BM_StartupToFirstFrame(benchmark::State &state)
 
 BENCHMARK(BM_PlaceTimedEvents)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthScreenRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeekViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstFrame)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

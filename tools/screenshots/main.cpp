@@ -12,6 +12,7 @@
 #include "screenshotgoogleclient.h"
 #include "symboltable.h"
 #include "userstore.h"
+#include "weekyearshots.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -156,5 +157,7 @@ int main(int argc, char *argv[])
         allSaved = render(shot, output) && allSaved;
     for (const EditorShot &shot : editorShots(calendar))
         allSaved = render({shot.name, QStringLiteral("qrc:/screenshots/EditorShot.qml"), {900, 640}, shot.properties, settleEditorShot}, output) && allSaved;
+    for (const WeekYearShot &shot : weekYearShots(calendar))
+        allSaved = render({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare}, output) && allSaved;
     return allSaved ? 0 : 1;
 }
