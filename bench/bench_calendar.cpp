@@ -1,5 +1,6 @@
 // The calendar screen's speed: the day timeline's layout, the month, week and year modes
-// redrawing after a store change, and starting up, rendered offscreen with a pinned clock in New York.
+// redrawing after a store change, the side menu sliding over the screen, and starting up,
+// rendered offscreen with a pinned clock in New York.
 #include "application.h"
 #include "approot.h"
 #include "calendarscreen.h"
@@ -210,6 +211,48 @@ void BM_YearViewRedraw(benchmark::State &state)
     });
 }
 
+// The side menu opening or closing over the calendar screen: from the toggle to the first frame
+// that shows it. Each toggle starts from a settled window, after the previous slide has ended.
+void BM_MenuToggleFrame(benchmark::State &state)
+{
+    const QByteArray stored = *EventCodec::encode(eventsAroundToday(int(state.range(0))));
+    QuietNotificationCenter center;
+    NotificationCenter::setShared(&center);
+    Preferences preferences(std::make_unique<MemoryBackend>(QHash<QString, QVariant>{{EventStore::key, stored}}));
+    AppRoot root(preferences);
+    AppRoot::setInstance(&root);
+    root.eventStore()->setCalendar(kCalendar);
+    root.userStore()->continueWithoutGoogle(QStringLiteral("Ada"), QStringLiteral("ada@example.com"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QObject *menu = window ? window->findChild<QObject *>(QStringLiteral("menuState")) : nullptr;
+    if (!menu || !waitForFrame(*window)) {
+        state.SkipWithError("the main view showed no frame");
+    } else {
+        const auto settle = [] {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while (elapsed.elapsed() < 300)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        };
+        for (auto _ : state) {
+            settle();
+            QElapsedTimer sinceToggle;
+            sinceToggle.start();
+            QMetaObject::invokeMethod(menu, "toggleMenu");
+            if (!waitForFrame(*window)) {
+                state.SkipWithError("no frame after the toggle");
+                break;
+            }
+            state.SetIterationTime(double(sinceToggle.nsecsElapsed()) / 1e9);
+        }
+    }
+    AppRoot::setInstance(nullptr);
+    NotificationCenter::setShared(nullptr);
+}
+
 void BM_StartupToFirstFrame(benchmark::State &state)
 {
     const QByteArray stored = *EventCodec::encode(eventsAroundToday(int(state.range(0))));
@@ -241,6 +284,7 @@ BENCHMARK(BM_PlaceTimedEvents)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthScreenRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeekViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuToggleFrame)->Arg(10000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstFrame)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

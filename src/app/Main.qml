@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Dayloom.Ui
-import Dayloom.Account
-import Dayloom.Calendar
+import Dayloom.Shell
 import Dayloom.App
 
 ApplicationWindow {
@@ -17,37 +16,16 @@ ApplicationWindow {
     palette.highlight: Theme.accent
     palette.button: Theme.accent
 
-    // The calendar screen while somebody is signed in, the login screen otherwise; the choice
-    // follows the user store.
-    Loader {
+    RootContent {
         anchors.fill: parent
-        sourceComponent: AppRoot.userStore.isLoggedIn ? signedInContent : loginContent
+        focus: true
+        userStore: AppRoot.userStore
+        eventStore: AppRoot.eventStore
+        photoStore: AppRoot.photoStore
+        appleSync: AppRoot.appleSync
     }
 
     CalendarAccessDialog {
         prompt: AppRoot.calendarAccess
-    }
-
-    Component {
-        id: signedInContent
-
-        MacCalendarView {
-            objectName: "calendarView"
-            store: AppRoot.eventStore
-        }
-    }
-
-    Component {
-        id: loginContent
-
-        Item {
-            LoginView {
-                objectName: "loginView"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(parent.width, 760)
-                height: parent.height
-                userStore: AppRoot.userStore
-            }
-        }
     }
 }

@@ -9,6 +9,7 @@ Q_IMPORT_QML_PLUGIN(Dayloom_PhotosPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_EditorPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_CalendarPlugin)
+Q_IMPORT_QML_PLUGIN(Dayloom_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Dayloom_AppPlugin)
 
 void registerDayloomQmlModules() {}

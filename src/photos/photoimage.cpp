@@ -4,11 +4,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <functional>
+
 namespace PhotoImage {
 
 namespace {
 
-using SizeRule = QSize (*)(QSize);
+using SizeRule = std::function<QSize(QSize)>;
 
 QSize scaledToSide(QSize size, int side, int limit)
 {
@@ -74,6 +76,16 @@ std::optional<QByteArray> encodeForStrip(const QByteArray &data)
         return std::nullopt;
     }
     return jpeg;
+}
+
+QImage decodeUpright(const QByteArray &data, int maxShortSide)
+{
+    QBuffer input;
+    input.setData(data);
+    QImageReader reader(&input);
+    return readUpright(reader, [maxShortSide](QSize size) {
+        return scaledToSide(size, qMin(size.width(), size.height()), maxShortSide);
+    });
 }
 
 QImage readFull(const QString &path)

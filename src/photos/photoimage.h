@@ -24,6 +24,10 @@ QSize thumbnailSize(QSize size);
 // as JPEG; nothing when it does not decode or encode.
 std::optional<QByteArray> encodeForStrip(const QByteArray &data);
 
+// Encoded image bytes decoded upright, scaled so that the shorter side is at most `maxShortSide`;
+// a null image when they do not decode.
+QImage decodeUpright(const QByteArray &data, int maxShortSide);
+
 // A stored photo at full size or as a thumbnail; a null image when the file cannot be read.
 QImage readFull(const QString &path);
 QImage readThumbnail(const QString &path);

@@ -4,6 +4,8 @@
 #include "memorypreferencebackend.h"
 #include "userstore.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,6 +41,21 @@ public:
         m_google.setSignInResult(GoogleSignInError{GoogleSignInError::cancelledCode, QStringLiteral("Cancelled.")});
     }
     Q_INVOKABLE int googleSignInCount() const { return m_google.signInCount(); }
+
+    // The profile photo: `text`'s bytes (which decode as no image), a small PNG, or none.
+    Q_INVOKABLE void setPhotoBytes(const QString &text) { m_store->setProfilePhotoData(text.toUtf8()); }
+    Q_INVOKABLE void setPngPhoto()
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_store->setProfilePhotoData(bytes);
+    }
+    Q_INVOKABLE void clearPhoto() { m_store->setProfilePhotoData(std::nullopt); }
+    Q_INVOKABLE QString photoText() const { return QString::fromUtf8(m_store->profile().photoData.value_or(QByteArray())); }
 
 private:
     Preferences m_preferences;

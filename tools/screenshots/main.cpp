@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "preferences.h"
 #include "screenshotgoogleclient.h"
+#include "shellshots.h"
 #include "symboltable.h"
 #include "userstore.h"
 #include "weekyearshots.h"
@@ -159,5 +160,7 @@ int main(int argc, char *argv[])
         allSaved = render({shot.name, QStringLiteral("qrc:/screenshots/EditorShot.qml"), {900, 640}, shot.properties, settleEditorShot}, output) && allSaved;
     for (const WeekYearShot &shot : weekYearShots(calendar))
         allSaved = render({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare}, output) && allSaved;
+    for (const ShellShot &shot : shellShots())
+        allSaved = render({shot.name, shot.qmlUrl, shot.size, {}, shot.prepare}, output) && allSaved;
     return allSaved ? 0 : 1;
 }

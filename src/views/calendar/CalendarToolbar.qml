@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Dayloom.Ui
+import Dayloom.Account
 import Dayloom.Calendar
 
 // The calendar screen's top bar: the menu and plus capsule, the "View" mode picker, the state of
@@ -10,6 +11,7 @@ Item {
     id: toolbar
 
     required property CalendarScreen screen
+    property UserStore userStore
     readonly property alias modePicker: picker
     signal menuTapped()
     signal avatarTapped()
@@ -35,11 +37,9 @@ Item {
             Row {
                 id: capsule
 
-                IconButton {
+                MenuButton {
                     objectName: "menuButton"
-                    symbol: "line.3.horizontal"
                     tapSize: 36
-                    Accessible.name: "Menu"
                     onClicked: toolbar.menuTapped()
                 }
                 IconButton {
@@ -129,7 +129,7 @@ Item {
             }
         }
 
-        // The avatar's place: a 28-point picture in a 36-point tap area.
+        // The avatar: a 28-point picture in a 36-point tap area.
         AbstractButton {
             objectName: "avatarButton"
             implicitWidth: 36
@@ -139,6 +139,13 @@ Item {
             contentItem: Item {
                 implicitWidth: 28
                 implicitHeight: 28
+                AvatarView {
+                    objectName: "toolbarAvatar"
+                    anchors.centerIn: parent
+                    visible: toolbar.userStore !== null
+                    profile: toolbar.userStore ? toolbar.userStore.profile : undefined
+                    size: 28
+                }
             }
         }
     }

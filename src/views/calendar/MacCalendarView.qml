@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Dayloom.Ui
+import Dayloom.Account
 import Dayloom.Calendar
 
 // The calendar screen: toolbar, then the day timeline in Day mode, or the navigation bar, the
@@ -13,6 +14,7 @@ FocusScope {
     id: root
 
     property EventStore store
+    property UserStore userStore
     readonly property alias screen: screen
     readonly property alias toolbar: toolbar
     readonly property alias editorSheet: editor
@@ -83,6 +85,7 @@ FocusScope {
                 id: toolbar
                 Layout.fillWidth: true
                 screen: screen
+                userStore: root.userStore
                 onMenuTapped: root.menuTapped()
                 onAvatarTapped: root.avatarTapped()
                 onSyncStateTapped: root.settingsRequested()

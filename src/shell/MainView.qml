@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import Dayloom.Ui
+import Dayloom.Account
+import Dayloom.Calendar
+import Dayloom.Photos
+import Dayloom.Shell
+
+// The window's content while somebody is signed in: the active screen (calendar, profile or
+// settings) and, over it, the dimming layer and the side menu that switches between them.
+// F9 and every screen's menu button open and close the menu; Escape and a click outside close it.
+//   MainView { userStore: …; eventStore: …; photoStore: …; appleSync: … }
+FocusScope {
+    id: root
+
+    property UserStore userStore
+    property EventStore eventStore
+    property PhotoStripStore photoStore
+    property QtObject appleSync
+    readonly property alias menu: menuState
+    readonly property alias screen: screenLoader.item
+
+    // Every change of showingMenu: the fade, the slide and the screen's enabling.
+    readonly property int menuDuration: 250
+
+    MenuState {
+        id: menuState
+        objectName: "menuState"
+    }
+
+    // Behind the width-limited screens, edge to edge.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.systemBackground
+    }
+
+    Loader {
+        id: screenLoader
+        objectName: "screenLoader"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: menuState.maximumScreenWidth > 0 ? Math.min(parent.width, menuState.maximumScreenWidth) : parent.width
+        height: parent.height
+        // Inert while the menu is open: no clicks, no keys, controls drawn as inactive.
+        enabled: !menuState.showingMenu
+        focus: !menuState.showingMenu
+        // A new screen each time one is chosen, so that nothing of the one left behind remains.
+        sourceComponent: menuState.activeScreen === MenuScreen.Profile ? profileScreen
+                       : menuState.activeScreen === MenuScreen.Settings ? settingsScreen
+                       : calendarScreen
+        onLoaded: if (!menuState.showingMenu) item.forceActiveFocus()
+    }
+
+    Component {
+        id: calendarScreen
+
+        MacCalendarView {
+            objectName: "calendarView"
+            store: root.eventStore
+            userStore: root.userStore
+            onMenuTapped: menuState.toggleMenu()
+            onAvatarTapped: menuState.showProfile()
+            onSettingsRequested: menuState.activeScreen = MenuScreen.Settings
+        }
+    }
+
+    Component {
+        id: profileScreen
+
+        ProfileView {
+            objectName: "profileView"
+            userStore: root.userStore
+            onMenuTapped: menuState.toggleMenu()
+        }
+    }
+
+    Component {
+        id: settingsScreen
+
+        SettingsView {
+            objectName: "settingsView"
+            userStore: root.userStore
+            eventStore: root.eventStore
+            photoStore: root.photoStore
+            appleSync: root.appleSync
+            onMenuTapped: menuState.toggleMenu()
+        }
+    }
+
+    Rectangle {
+        id: dimming
+        objectName: "menuDimming"
+        anchors.fill: parent
+        color: "black"
+        opacity: menuState.showingMenu ? 0.3 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation { duration: root.menuDuration; easing.type: Easing.InOutQuad }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: menuState.showingMenu
+            acceptedButtons: Qt.AllButtons
+            onClicked: menuState.closeMenu()
+            onWheel: (wheel) => wheel.accepted = true
+        }
+    }
+
+    SideMenuView {
+        id: sideMenu
+        objectName: "sideMenu"
+        height: parent.height
+        x: menuState.showingMenu ? 0 : -(width + shadowWidth)
+        visible: x > -(width + shadowWidth)
+        userStore: root.userStore
+        menu: menuState
+        // While it slides out, clicks already reach the screen.
+        enabled: menuState.showingMenu
+        focus: menuState.showingMenu
+        Behavior on x {
+            NumberAnimation { duration: root.menuDuration; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Shortcut {
+        sequence: menuState.shortcut
+        onActivated: {
+            menuState.toggleMenu()
+            // Opened from the keyboard: the focus ring shows where the keys are.
+            if (menuState.showingMenu)
+                sideMenu.focusActiveEntry(Qt.TabFocusReason)
+        }
+    }
+
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: menuState.showingMenu
+        onActivated: menuState.closeMenu()
+    }
+
+    Connections {
+        target: menuState
+        function onShowingMenuChanged() {
+            if (menuState.showingMenu)
+                sideMenu.focusActiveEntry(Qt.OtherFocusReason)
+            else if (screenLoader.item)
+                screenLoader.item.forceActiveFocus()
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import Dayloom.Ui
+import Dayloom.Account
+import Dayloom.Photos
+import Dayloom.Shell
+
+// What the window shows: the main view while somebody is signed in, made anew at each sign-in
+// with the menu closed on the calendar, and the login screen otherwise, at most 760 wide and
+// centred.
+//   RootContent { anchors.fill: parent; userStore: …; eventStore: …; photoStore: …; appleSync: … }
+Item {
+    id: root
+
+    property UserStore userStore
+    property EventStore eventStore
+    property PhotoStripStore photoStore
+    property QtObject appleSync
+    readonly property alias content: loader.item
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        focus: true
+        sourceComponent: root.userStore && root.userStore.isLoggedIn ? signedInContent : loginContent
+    }
+
+    Component {
+        id: signedInContent
+
+        MainView {
+            objectName: "mainView"
+            focus: true
+            userStore: root.userStore
+            eventStore: root.eventStore
+            photoStore: root.photoStore
+            appleSync: root.appleSync
+        }
+    }
+
+    Component {
+        id: loginContent
+
+        Item {
+            LoginView {
+                objectName: "loginView"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, 760)
+                height: parent.height
+                userStore: root.userStore
+            }
+        }
+    }
+}
