@@ -24,7 +24,7 @@ Popup {
     objectName: "calendarAccessDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 380
+    width: 430
     modal: true
     focus: true
     padding: 0
@@ -123,12 +123,16 @@ Popup {
                             elide: Text.ElideRight
                         }
 
-                        background: Rectangle {
-                            color: choice.down || choice.visualFocus ? Theme.gray5 : Theme.systemBackground
-                            radius: 14
-                            border.width: choice.visualFocus ? 2 : 0
-                            border.color: Theme.accent
-
+                        background: Item {
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: 2
+                                visible: choice.down || choice.visualFocus
+                                radius: 10
+                                color: Theme.gray5
+                                border.width: choice.visualFocus ? 2 : 0
+                                border.color: Theme.accent
+                            }
                             Rectangle {
                                 visible: choice.index > 0
                                 width: 1

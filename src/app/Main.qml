@@ -23,6 +23,8 @@ ApplicationWindow {
         eventStore: AppRoot.eventStore
         photoStore: AppRoot.photoStore
         appleSync: AppRoot.appleSync
+        calendarAccess: AppRoot.calendarAccess
+        onDeleteAccountRequested: AppRoot.deleteAccountAndData()
     }
 
     CalendarAccessDialog {

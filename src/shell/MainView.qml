@@ -17,6 +17,9 @@ FocusScope {
     property EventStore eventStore
     property PhotoStripStore photoStore
     property QtObject appleSync
+    property QtObject calendarAccess
+    // "Delete Account & Data" was confirmed in the settings.
+    signal deleteAccountRequested()
     readonly property alias menu: menuState
     readonly property alias screen: screenLoader.item
 
@@ -82,7 +85,9 @@ FocusScope {
             eventStore: root.eventStore
             photoStore: root.photoStore
             appleSync: root.appleSync
+            calendarAccess: root.calendarAccess
             onMenuTapped: menuState.toggleMenu()
+            onDeleteAccountConfirmed: root.deleteAccountRequested()
         }
     }
 

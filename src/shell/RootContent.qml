@@ -15,6 +15,9 @@ Item {
     property EventStore eventStore
     property PhotoStripStore photoStore
     property QtObject appleSync
+    property QtObject calendarAccess
+    // "Delete Account & Data" was confirmed in the settings.
+    signal deleteAccountRequested()
     readonly property alias content: loader.item
 
     Loader {
@@ -34,6 +37,8 @@ Item {
             eventStore: root.eventStore
             photoStore: root.photoStore
             appleSync: root.appleSync
+            calendarAccess: root.calendarAccess
+            onDeleteAccountRequested: root.deleteAccountRequested()
         }
     }
 

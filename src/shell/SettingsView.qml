@@ -3,10 +3,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Dayloom.Ui
 import Dayloom.Account
+import Dayloom.Editor
 import Dayloom.Photos
+import Dayloom.Shell
 
-// The settings screen: for now its title bar with the menu button over an empty page.
-//   SettingsView { userStore: …; eventStore: …; photoStore: …; appleSync: …; onMenuTapped: … }
+// The settings screen: who is signed in, the Google Calendar connection with a manual sync, the
+// calendars on this computer with their choices, the default reminder, the two display switches,
+// and signing out or deleting everything. It owns no data: `model` reads and changes the stores.
+// Every control is reached with Tab and works with Space and Return.
+//   SettingsView { userStore: …; eventStore: …; photoStore: …; appleSync: …; calendarAccess: …
+//                  onMenuTapped: …; onDeleteAccountConfirmed: AppRoot.deleteAccountAndData() }
 FocusScope {
     id: root
 
@@ -14,7 +20,93 @@ FocusScope {
     property EventStore eventStore
     property PhotoStripStore photoStore
     property QtObject appleSync
+    property QtObject calendarAccess
+    readonly property alias model: settings
+    property bool confirmingSignOut: false
+    property bool confirmingDelete: false
     signal menuTapped()
+    // "Delete Account & Data" was confirmed: the owner of the stores runs the deletion.
+    signal deleteAccountConfirmed()
+
+    // A symbol and a line of text, as the status lines of the sections show them.
+    component SymbolLabel: RowLayout {
+        property alias symbol: icon.name
+        property alias text: label.text
+        property color color: Theme.primary
+
+        spacing: 8
+
+        SymbolIcon {
+            id: icon
+            size: 20
+            color: parent.color === Theme.primary ? Theme.accent : parent.color
+        }
+        Label {
+            id: label
+            Layout.fillWidth: true
+            font: Theme.body
+            color: parent.color
+            wrapMode: Text.Wrap
+        }
+    }
+
+    // A button at the leading edge of a row, its text aligned with the other rows' texts.
+    component RowButton: TextButton {
+        Layout.leftMargin: -leftPadding
+    }
+
+    // Caption text inside a row: explanations, and errors in red.
+    component CaptionText: Label {
+        Layout.fillWidth: true
+        font: Theme.caption
+        color: Theme.secondary
+        wrapMode: Text.Wrap
+    }
+
+    // A switch in the accent colour that Return flips as well as Space.
+    component SettingsSwitch: Switch {
+        palette.dark: Theme.accent
+        Keys.onReturnPressed: { toggle(); toggled() }
+        Keys.onEnterPressed: { toggle(); toggled() }
+    }
+
+    // A picker that Return opens as well as Space. The picker closes its list when Return is
+    // released, so the release that follows an opening press is kept from it.
+    component SettingsPicker: PickerField {
+        id: picker
+
+        property bool openedByReturn: false
+
+        function isReturn(event) { return event.key === Qt.Key_Return || event.key === Qt.Key_Enter }
+
+        Keys.onPressed: (event) => {
+            if (!isReturn(event) || popup.visible || event.isAutoRepeat)
+                return
+            popup.open()
+            openedByReturn = true
+            event.accepted = true
+        }
+        Keys.onReleased: (event) => {
+            if (isReturn(event) && openedByReturn) {
+                openedByReturn = false
+                event.accepted = true
+            }
+        }
+    }
+
+    SettingsModel {
+        id: settings
+        userStore: root.userStore
+        eventStore: root.eventStore
+        appleSync: root.appleSync
+        calendarAccess: root.calendarAccess
+    }
+
+    Component.onCompleted: {
+        settings.checkNotifications()
+        if (root.calendarAccess)
+            root.calendarAccess.recheckFolder()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -31,6 +123,360 @@ FocusScope {
             onMenuTapped: root.menuTapped()
         }
 
-        Item { Layout.fillHeight: true }
+        FormView {
+            id: form
+            objectName: "settingsForm"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            FormSection {
+                title: "Account"
+
+                FormRow {
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        AvatarView {
+                            objectName: "settingsAvatar"
+                            profile: root.userStore ? root.userStore.profile : undefined
+                            size: 44
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            Label {
+                                objectName: "accountName"
+                                Layout.fillWidth: true
+                                text: settings.accountName
+                                font: Theme.font(Theme.Body, Font.Medium)
+                                color: Theme.primary
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "accountEmail"
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: settings.accountEmail
+                                font: Theme.caption
+                                color: Theme.secondary
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                objectName: "googleSection"
+                title: "Google Calendar"
+
+                FormRow {
+                    SymbolLabel {
+                        objectName: "googleStatus"
+                        Layout.fillWidth: true
+                        symbol: settings.googleConnected ? "checkmark.icloud" : "icloud.slash"
+                        text: settings.googleConnected ? "Connected — events sync automatically"
+                                                       : "Not connected — sign in with Google to sync"
+                        color: settings.googleConnected ? Theme.primary : Theme.secondary
+                    }
+                }
+
+                FormRow {
+                    visible: settings.googleConnected
+
+                    RowButton {
+                        objectName: "syncNowButton"
+                        text: "Sync Now"
+                        enabled: settings.canSyncNow
+                        onClicked: settings.syncNow()
+                    }
+                    Item { Layout.fillWidth: true }
+                    BusyIndicator {
+                        objectName: "syncActivity"
+                        palette.dark: Theme.secondary
+                        Layout.preferredWidth: 22
+                        Layout.preferredHeight: 22
+                        padding: 0
+                        visible: running
+                        running: settings.isSyncing
+                    }
+                }
+
+                FormRow {
+                    visible: settings.googleConnected && settings.syncError !== ""
+
+                    CaptionText {
+                        objectName: "syncError"
+                        text: settings.syncError
+                        color: Theme.red
+                    }
+                }
+            }
+
+            FormSection {
+                objectName: "localSection"
+                title: "Calendars on This Computer"
+
+                // On: the folder, a switch per calendar, the calendar for new events.
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalOn
+
+                    SymbolLabel {
+                        objectName: "localStatus"
+                        Layout.fillWidth: true
+                        symbol: "checkmark.circle"
+                        text: settings.localStatusText
+                    }
+                }
+
+                Repeater {
+                    model: settings.localState === SettingsModel.LocalOn ? settings.localCalendars : []
+
+                    delegate: FormRow {
+                        id: calendarRow
+
+                        required property var modelData
+                        required property int index
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 1
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: calendarRow.modelData.title
+                                font: Theme.body
+                                color: Theme.primary
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: calendarRow.modelData.source
+                                font: Theme.caption
+                                color: Theme.secondary
+                                elide: Text.ElideRight
+                            }
+                        }
+
+                        SettingsSwitch {
+                            objectName: "calendarSwitch" + calendarRow.index
+                            Accessible.name: calendarRow.modelData.title
+                            checked: calendarRow.modelData.shown
+                            onToggled: settings.setCalendarShown(calendarRow.modelData.id, checked)
+                        }
+                    }
+                }
+
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalOn
+                    label: "Save new events to"
+
+                    SettingsPicker {
+                        objectName: "newEventPicker"
+                        Accessible.name: "Save new events to"
+                        model: settings.newEventChoices
+                        currentIndex: settings.newEventIndex
+                        onActivated: (index) => settings.chooseNewEventCalendar(index)
+                    }
+                }
+
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalOn
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+
+                        CaptionText {
+                            text: "Pick a calendar and new events are saved there as .ics files, where any program that syncs that folder carries them to your other devices. They are not sent to Google, so nothing is duplicated."
+                        }
+                        CaptionText {
+                            text: "Tip: if a calendar is also synced through Google, leave it off here to avoid duplicates."
+                        }
+                    }
+                }
+
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalOn
+
+                    RowButton {
+                        objectName: "stopLocalButton"
+                        text: "Stop Showing These Calendars"
+                        destructive: true
+                        onClicked: settings.stopShowingLocalCalendars()
+                    }
+                }
+
+                // Denied: the way back.
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalDenied
+
+                    Label {
+                        objectName: "deniedText"
+                        Layout.fillWidth: true
+                        text: "Dayloom is not allowed to use the calendars on this computer."
+                        font: Theme.body
+                        color: Theme.secondary
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalDenied
+
+                    RowButton {
+                        objectName: "allowAccessButton"
+                        text: "Allow Access…"
+                        onClicked: settings.allowLocalAccess()
+                    }
+                    TextButton {
+                        objectName: "openFolderButton"
+                        visible: settings.canOpenCalendarFolder
+                        text: "Open Calendar Folder"
+                        onClicked: settings.openCalendarFolder()
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+
+                // Off.
+                FormRow {
+                    visible: settings.localState === SettingsModel.LocalOff
+
+                    RowButton {
+                        objectName: "showLocalButton"
+                        text: "Show Calendars on This Computer"
+                        onClicked: settings.showLocalCalendars()
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+
+                FormRow {
+                    visible: settings.localError !== ""
+
+                    CaptionText {
+                        objectName: "localError"
+                        text: settings.localError
+                        color: Theme.red
+                    }
+                }
+            }
+
+            FormSection {
+                title: "Reminders"
+                footer: "You get a notification this long before an event starts. It applies to every event that doesn't have its own reminder, including Google events and events from the calendars on this computer. You can also pick reminders on each event. If no notification appears, check that your desktop's notification settings allow them for Dayloom."
+
+                FormRow {
+                    label: "Default reminder"
+
+                    SettingsPicker {
+                        objectName: "reminderPicker"
+                        Accessible.name: "Default reminder"
+                        model: settings.reminderChoices
+                        currentIndex: settings.reminderIndex
+                        onActivated: (index) => settings.chooseReminder(index)
+                    }
+                }
+
+                FormRow {
+                    visible: settings.notificationsUnavailable
+
+                    CaptionText {
+                        objectName: "notificationsCaption"
+                        text: "No notification service answers on this desktop, so reminders cannot appear until one runs."
+                        color: Theme.red
+                    }
+                }
+            }
+
+            FormSection {
+                title: "Holidays"
+                footer: "Shows US holidays (Christmas, Halloween, Thanksgiving and more) on the calendar. They aren't saved as events."
+
+                FormRow {
+                    label: "Show holidays"
+
+                    SettingsSwitch {
+                        objectName: "holidaysSwitch"
+                        Accessible.name: "Show holidays"
+                        checked: settings.showHolidays
+                        onToggled: settings.showHolidays = checked
+                    }
+                }
+            }
+
+            FormSection {
+                title: "Wide Window"
+                footer: "When the window is wide, shows a mini month and calendar list on the left and your upcoming events on the right."
+
+                FormRow {
+                    label: "Show side panels"
+
+                    SettingsSwitch {
+                        objectName: "sidePanelsSwitch"
+                        Accessible.name: "Show side panels"
+                        checked: settings.showSidePanels
+                        onToggled: settings.showSidePanels = checked
+                    }
+                }
+            }
+
+            FormSection {
+                FormRow {
+                    RowButton {
+                        objectName: "signOutButton"
+                        text: "Sign Out"
+                        destructive: true
+                        onClicked: root.confirmingSignOut = true
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+            }
+
+            FormSection {
+                footer: "Erases your profile, settings, saved events and photos from this device and disconnects Google. Events already in Google Calendar or in the calendars on this computer are not deleted."
+
+                FormRow {
+                    RowButton {
+                        objectName: "deleteAccountButton"
+                        text: "Delete Account & Data"
+                        destructive: true
+                        onClicked: root.confirmingDelete = true
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+            }
+        }
     }
+
+    ConfirmationDialog {
+        id: signOutDialog
+        objectName: "signOutDialog"
+        title: "Sign out of Dayloom?"
+        onClosed: root.confirmingSignOut = false
+
+        ConfirmationAction {
+            text: "Sign Out"
+            destructive: true
+            onTriggered: settings.signOut()
+        }
+    }
+
+    ConfirmationDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        title: "Delete your account and all Dayloom data on this device? This can't be undone."
+        onClosed: root.confirmingDelete = false
+
+        ConfirmationAction {
+            text: "Delete Account & Data"
+            destructive: true
+            onTriggered: root.deleteAccountConfirmed()
+        }
+    }
+
+    onConfirmingSignOutChanged: if (confirmingSignOut) signOutDialog.open()
+    onConfirmingDeleteChanged: if (confirmingDelete) deleteDialog.open()
 }

@@ -164,6 +164,34 @@ private slots:
         AppRoot::setInstance(nullptr);
     }
 
+    // "Delete Account & Data" confirmed on the settings screen of the window runs the root's
+    // deletion: the login screen follows.
+    void settingsDeletionReachesTheRoot()
+    {
+        AppRoot root(*m_preferences, calendarRoot(), m_folder->filePath(QStringLiteral("calendar-access")));
+        root.userStore()->continueWithoutGoogle(u"Ada"_qs, QString());
+        CalendarEvent event;
+        event.id = u"E1"_qs;
+        root.eventStore()->add(event);
+        AppRoot::setInstance(&root);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject *window = engine.rootObjects().constFirst();
+        QObject *menu = window->findChild<QObject *>(QStringLiteral("menuState"));
+        QVERIFY(menu);
+        menu->setProperty("activeScreen", 2); // the settings
+        QObject *settings = nullptr;
+        QTRY_VERIFY((settings = window->findChild<QObject *>(QStringLiteral("settingsView"))));
+
+        QVERIFY(QMetaObject::invokeMethod(settings, "deleteAccountConfirmed"));
+        QTRY_VERIFY(!root.userStore()->isLoggedIn());
+        QVERIFY(root.eventStore()->events().isEmpty());
+        QTRY_VERIFY(window->findChild<QObject *>(QStringLiteral("loginView")));
+        AppRoot::setInstance(nullptr);
+    }
+
     // "Don't Allow", then "Allow Access…" and "Allow": the calendars show without a restart.
     void askingAgainAfterARefusalTurnsTheBridgeOn()
     {

@@ -4,6 +4,7 @@
 #include "approot.h"
 #include "calendarshots.h"
 #include "editorshots.h"
+#include "settingsshots.h"
 #include "eventstore.h"
 #include "sqlitepreferencebackend.h"
 #include "calendar.h"
@@ -162,5 +163,6 @@ int main(int argc, char *argv[])
         allSaved = render({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare}, output) && allSaved;
     for (const ShellShot &shot : shellShots())
         allSaved = render({shot.name, shot.qmlUrl, shot.size, {}, shot.prepare}, output) && allSaved;
+    allSaved = renderSettingsShots(output) && allSaved;
     return allSaved ? 0 : 1;
 }
