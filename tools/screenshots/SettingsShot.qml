@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Dayloom.Ui
+import Dayloom.App
+import Dayloom.Shell
+
+// The settings screen over the stores of `stores`, scrolled to the section that `section` names
+// ("" for the top), with the access question over it while the prompt asks.
+ApplicationWindow {
+    id: window
+
+    property QtObject stores
+    property string section
+
+    width: 900
+    height: 640
+    visible: true
+    color: Theme.systemBackground
+    palette.highlight: Theme.accent
+
+    function scrollToSection() {
+        if (section === "")
+            return
+        const flick = findNamed(view, "settingsForm").flickable
+        const target = findNamed(view, section)
+        const y = target.mapToItem(flick.contentItem, 0, 0).y
+        flick.contentY = Math.max(0, Math.min(y - 12, flick.contentHeight - flick.height))
+    }
+
+    function findNamed(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findNamed(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    SettingsView {
+        id: view
+        anchors.fill: parent
+        userStore: window.stores.userStore
+        eventStore: window.stores.eventStore
+        photoStore: window.stores.photoStore
+        appleSync: window.stores.appleSync
+        calendarAccess: window.stores.calendarAccess
+    }
+
+    CalendarAccessDialog {
+        prompt: window.stores.calendarAccess
+    }
+}

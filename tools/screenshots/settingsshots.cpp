@@ -1,0 +1,107 @@
+#include "settingsshots.h"
+
+#include "settingsfixture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct SettingsShot
+{
+    QString name;
+    QString section; // the objectName of the section scrolled to, or "" for the top
+    std::function<void(SettingsFixture &)> prepare;
+};
+
+// Runs the event loop for `milliseconds`, so that layouts settle and fading controls appear.
+void settle(int milliseconds = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Asks for access to the calendars and, unless `answer` is empty, answers.
+void askForCalendars(SettingsFixture &fixture, std::optional<bool> answer)
+{
+    auto *bridge = qobject_cast<AppleCalendarSync *>(fixture.appleSync());
+    auto *prompt = qobject_cast<CalendarAccessPrompt *>(fixture.calendarAccess());
+    bridge->turnOnLater();
+    settle(100);
+    if (answer) {
+        prompt->answer(*answer);
+        settle();
+    }
+}
+
+QList<SettingsShot> settingsShots()
+{
+    const QString google = QStringLiteral("googleSection");
+    const QString local = QStringLiteral("localSection");
+    return {
+        {QStringLiteral("settings-google-signed-out"), {}, [](SettingsFixture &) {}},
+        {QStringLiteral("settings-google-idle"), {}, [](SettingsFixture &f) { f.connectGoogle(); }},
+        {QStringLiteral("settings-google-syncing"), google, [](SettingsFixture &f) {
+             f.connectGoogle();
+             f.setSyncState(true, {});
+         }},
+        {QStringLiteral("settings-google-error"), google, [](SettingsFixture &f) {
+             f.connectGoogle();
+             f.setSyncState(false, QStringLiteral("Google Calendar is not answering (HTTP 503). Try again later."));
+         }},
+        {QStringLiteral("settings-local-off"), local, [](SettingsFixture &) {}},
+        {QStringLiteral("settings-local-asking"), local, [](SettingsFixture &f) { askForCalendars(f, std::nullopt); }},
+        {QStringLiteral("settings-local-denied"), local, [](SettingsFixture &f) { askForCalendars(f, false); }},
+        {QStringLiteral("settings-local-on"), local, [](SettingsFixture &f) {
+             askForCalendars(f, true);
+             auto *bridge = qobject_cast<AppleCalendarSync *>(f.appleSync());
+             bridge->setNewEventCalendar(QStringLiteral("Work/team"));
+             settle();
+         }},
+    };
+}
+
+bool render(const SettingsShot &shot, QSize size, const QDir &output)
+{
+    SettingsFixture fixture;
+    fixture.userStore()->continueWithoutGoogle(QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("stores"), QVariant::fromValue<QObject *>(&fixture)},
+                                 {QStringLiteral("section"), shot.section}});
+    engine.load(QUrl(QStringLiteral("qrc:/screenshots/SettingsShot.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr
+                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return false;
+    window->resize(size);
+    window->show();
+    settle();
+    shot.prepare(fixture);
+    settle();
+    QMetaObject::invokeMethod(window, "scrollToSection");
+    settle();
+    const QString file = output.filePath(shot.name + u'-' + QString::number(size.width()) + u'x'
+                                         + QString::number(size.height()) + QStringLiteral(".png"));
+    const bool saved = window->grabWindow().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
+    return saved;
+}
+
+} // namespace
+
+bool renderSettingsShots(const QDir &output)
+{
+    bool allSaved = true;
+    for (const SettingsShot &shot : settingsShots())
+        for (const QSize size : {QSize(900, 640), QSize(1400, 900)})
+            allSaved = render(shot, size, output) && allSaved;
+    return allSaved;
+}
