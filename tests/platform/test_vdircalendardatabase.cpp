@@ -464,6 +464,26 @@ private slots:
         QCOMPARE(readAll(singlePath), expected);
     }
 
+    // Texts written into a file are escaped and folded at 75 octets, never inside a character.
+    void longTextsAreFoldedAndReadBack()
+    {
+        TestRoot root;
+        const QString path = root.addEvent(calendarText("BEGIN:VEVENT\nUID:l\nDTSTART:20240105T100000Z\nSUMMARY:Short\nEND:VEVENT\n"));
+        auto database = root.open();
+        DeviceEvent event = *database->event(u"Local/c/e.ics"_qs);
+        event.title = QString(40, QChar(u'\u00FC')) + u"; a, b\\c"_qs;
+        event.notes = u"Line one\nLine two: \u0109\u20AC\U0001D11E "_qs.repeated(6) + u"end"_qs;
+        const auto saved = std::get<DeviceEvent>(database->saveEvent(event));
+        QCOMPARE(saved.title, event.title);
+        QCOMPARE(saved.notes, event.notes);
+        const QByteArray text = readAll(path);
+        for (const QByteArray &line : text.split('\n')) {
+            QVERIFY2(line.size() <= 76, line.constData()); // 75 octets and the CR
+            QVERIFY(QString::fromUtf8(line).toUtf8() == line);
+        }
+        QCOMPARE(root.open()->event(u"Local/c/e.ics"_qs), database->event(u"Local/c/e.ics"_qs));
+    }
+
     void staleOccurrencesAreRefused()
     {
         TestRoot root;
