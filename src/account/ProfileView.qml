@@ -70,6 +70,14 @@ FocusScope {
                         size: 96
                         opacity: photoButton.down ? 0.7 : 1
 
+                        // A picked file still being read.
+                        BusyIndicator {
+                            objectName: "photoLoading"
+                            anchors.centerIn: parent
+                            running: editor.isLoadingPhoto
+                            visible: running
+                        }
+
                         // The camera badge over the bottom-trailing corner.
                         Rectangle {
                             anchors.right: parent.right
