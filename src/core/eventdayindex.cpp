@@ -135,17 +135,16 @@ void EventDayIndex::replaced(qsizetype position, const CalendarEvent &before, co
 }
 
 QList<CalendarEvent> EventDayIndex::eventsForDay(const QList<CalendarEvent> &events, const Calendar &calendar,
-                                                 Instant day, EventVisibility visibility)
+                                                 QDate date, EventVisibility visibility)
 {
     if (!m_built)
         rebuild(events);
-    const qint64 key = dayKey(calendar.dateOf(day).toJulianDay(), visibility);
+    const qint64 key = dayKey(date.toJulianDay(), visibility);
     if (const auto remembered = m_days.constFind(key); remembered != m_days.cend())
         return *remembered;
 
-    const DateInterval interval = calendar.dayInterval(day);
-    const double dayStart = interval.start.seconds;
-    const double dayEnd = interval.end.seconds;
+    const double dayStart = calendar.startOfDay(date).seconds;
+    const double dayEnd = calendar.startOfDay(date.addDays(1)).seconds;
     const auto overlaps = [&](const Span &span) { return span.start < dayEnd && span.end > dayStart; };
 
     std::vector<qsizetype> taken;

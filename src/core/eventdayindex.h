@@ -28,9 +28,9 @@ struct EventVisibility
 class EventDayIndex
 {
 public:
-    // The events of `events` overlapping the calendar day that holds `day` and kept by
-    // `visibility`: all-day events first, then by start, equal keys in list order.
-    QList<CalendarEvent> eventsForDay(const QList<CalendarEvent> &events, const Calendar &calendar, Instant day,
+    // The events of `events` overlapping the calendar day `date` and kept by `visibility`:
+    // all-day events first, then by start, equal keys in list order.
+    QList<CalendarEvent> eventsForDay(const QList<CalendarEvent> &events, const Calendar &calendar, QDate date,
                                       EventVisibility visibility);
 
     // `events` gained one event at its end.

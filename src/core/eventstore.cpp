@@ -199,12 +199,17 @@ QCoro::Task<> EventStore::sync()
 
 QList<CalendarEvent> EventStore::eventsForDay(Instant day) const
 {
-    return m_dayIndex.eventsForDay(m_events, m_calendar, day, EventVisibility{});
+    return m_dayIndex.eventsForDay(m_events, m_calendar, m_calendar.dateOf(day), EventVisibility{});
 }
 
 QList<CalendarEvent> EventStore::visibleEventsForDay(Instant day) const
 {
+    return visibleEventsForDay(m_calendar.dateOf(day));
+}
+
+QList<CalendarEvent> EventStore::visibleEventsForDay(QDate date) const
+{
     const EventVisibility visibility{m_preferences.optionalBool(showGoogleEventsKey).value_or(true),
                                      m_preferences.optionalBool(showAppleEventsKey).value_or(true)};
-    return m_dayIndex.eventsForDay(m_events, m_calendar, day, visibility);
+    return m_dayIndex.eventsForDay(m_events, m_calendar, date, visibility);
 }

@@ -91,6 +91,9 @@ public:
     // eventsForDay filtered by the "show Google events" and "show local calendar events" settings,
     // read afresh on every call.
     QList<CalendarEvent> visibleEventsForDay(Instant day) const;
+    // The same for a calendar date of the store's calendar, sparing views that lay out dates the
+    // conversion to an instant and back.
+    QList<CalendarEvent> visibleEventsForDay(QDate date) const;
     // Forgets the day index; the next query rebuilds it. Changes of the list and setCalendar do
     // this themselves; call it when the calendar's days change in some other way (for example the
     // system time zone behind the store's calendar).

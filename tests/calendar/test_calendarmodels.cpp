@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(cellValue(model, thursday, "moreText").toString(), u"+1 more"_qs);
     }
 
-    // A store change redraws only the card of the changed day; hiding the only event of a day
+    // A store change redraws only the place of the changed day; hiding the only event of a day
     // takes its mark away, today keeps its own.
     void yearCardsMarkDaysAndRedrawOnlyWhatChanged()
     {
@@ -147,25 +147,28 @@ private slots:
         QCOMPARE(model.rowCount(), 12);
         QCOMPARE(model.selectedMonth(), 2);
         const auto mark = [&](QDate day) {
-            const QVariantList days = model.data(model.index(day.month() - 1), YearGridModel::DaysRole).toList();
-            for (const QVariant &place : days) {
-                const QVariantMap map = place.toMap();
-                if (map.value(u"inMonth"_qs).toBool() && map.value(u"text"_qs).toInt() == day.day())
-                    return YearDayMark(map.value(u"mark"_qs).toInt());
+            for (const YearMonthModel::Place &place : model.month(day.month() - 1).places()) {
+                if (place.inMonth && place.text.toInt() == day.day())
+                    return place.mark;
             }
             return YearDayMark(-1);
         };
         // March 2024 begins on a Friday: five blank places before it.
-        const QVariantList march = model.data(model.index(2), YearGridModel::DaysRole).toList();
-        QCOMPARE(march.at(4).toMap().value(u"text"_qs).toString(), QString());
-        QCOMPARE(march.at(5).toMap().value(u"text"_qs).toString(), u"1"_qs);
+        const QList<YearMonthModel::Place> &march = model.month(2).places();
+        QVERIFY(!march.at(4).inMonth);
+        QCOMPARE(march.at(4).text, QString());
+        QCOMPARE(march.at(5).text, u"1"_qs);
+        QCOMPARE(march.at(5).date, at(QDate(2024, 3, 1)));
         QCOMPARE(model.data(model.index(2), YearGridModel::TitleRole).toString(), u"March"_qs);
         QCOMPARE(mark(kToday), YearDayMark::Today);
 
-        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy cardChanged(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy juneChanged(&model.month(5), &QAbstractItemModel::dataChanged);
+        QSignalSpy marchChanged(&model.month(2), &QAbstractItemModel::dataChanged);
         store.store.add(timedEvent(u"Dentist"_qs, QDate(2024, 6, 4), QTime(9, 0), QTime(10, 0)));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.first().first().toModelIndex().row(), 5);
+        QCOMPARE(cardChanged.count(), 0);
+        QCOMPARE(marchChanged.count(), 0);
+        QCOMPARE(juneChanged.count(), 1);
         QCOMPARE(mark(QDate(2024, 6, 4)), YearDayMark::Events);
         QCOMPARE(mark(QDate(2024, 6, 5)), YearDayMark::None);
 

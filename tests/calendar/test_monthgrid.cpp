@@ -248,6 +248,18 @@ private slots:
             for (int month = 1; month <= 12; ++month)
                 QCOMPARE(starts.at(month - 1), newYork().startOfDay(QDate(2025, month, 1)));
         }
+        // The places of every card are the month grid's weeks, for either first weekday.
+        for (const int firstWeekday : {1, 2}) {
+            const Calendar calendar = withFirstWeekday(firstWeekday);
+            for (int month = 1; month <= 12; ++month) {
+                QList<QDate> weeks;
+                for (const QList<Instant> &week : monthWeeks(calendar.startOfDay(QDate(2024, month, 1)), calendar)) {
+                    for (const Instant day : week)
+                        weeks.append(calendar.dateOf(day));
+                }
+                QCOMPARE(monthPlaces(QDate(2024, month, 1), firstWeekday), weeks);
+            }
+        }
         QCOMPARE(yearDayMark(true, 3), YearDayMark::Today);
         QCOMPARE(yearDayMark(false, 1), YearDayMark::Events);
         QCOMPARE(yearDayMark(false, 0), YearDayMark::None);

@@ -102,12 +102,12 @@ TestCase {
             fixture.addEvent("Standup", new Date(2024, 2, 13, 9, 0), new Date(2024, 2, 13, 9, 30))
         })
         const none = 0, events = 1, today = 2
-        compare(yearDay(t.view, 5, 4).day.mark, events)
-        compare(yearDay(t.view, 5, 5).day.mark, none)
-        compare(yearDay(t.view, 2, 13).day.mark, today) // today wins over its events
+        compare(yearDay(t.view, 5, 4).mark, events)
+        compare(yearDay(t.view, 5, 5).mark, none)
+        compare(yearDay(t.view, 2, 13).mark, today) // today wins over its events
         t.fixture.setFlag("dayloom.showGoogleEvents", false)
-        tryCompare(yearDay(t.view, 5, 4).day, "mark", none)
-        compare(yearDay(t.view, 2, 13).day.mark, today)
+        tryCompare(yearDay(t.view, 5, 4), "mark", none)
+        compare(yearDay(t.view, 2, 13).mark, today)
     }
 
     function test_yearKeysMoveARingAndOpenTheDay() {

@@ -7,13 +7,15 @@ import Dayloom.Ui
 Item {
     id: cell
 
-    // date, text, inMonth, mark (0 none, 1 events, 2 today), isSelected
-    required property var day
+    required property date date
+    required property string text
+    required property bool inMonth
+    required property int mark // YearDayMark: 0 none, 1 events, 2 today
+    required property bool isSelected
     property bool focusRingShown: false
     signal tapped()
 
-    objectName: day.inMonth ? "yearDay" + day.text : ""
-    implicitHeight: 24
+    objectName: inMonth ? "yearDay" + text : ""
     height: 24
 
     Rectangle {
@@ -22,25 +24,25 @@ Item {
         width: Math.min(cell.width, cell.height)
         height: width
         radius: width / 2
-        visible: cell.day.inMonth
-        color: cell.day.mark === 2 ? Theme.red
-             : cell.day.mark === 1 ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.2)
+        visible: cell.inMonth
+        color: cell.mark === 2 ? Theme.red
+             : cell.mark === 1 ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.2)
              : "transparent"
-        border.width: cell.focusRingShown && cell.day.isSelected ? 2 : 0
-        border.color: cell.day.mark === 2 ? Theme.primary : Theme.accent
+        border.width: cell.focusRingShown && cell.isSelected ? 2 : 0
+        border.color: cell.mark === 2 ? Theme.primary : Theme.accent
     }
 
     Text {
         anchors.centerIn: parent
-        visible: cell.day.inMonth
-        text: cell.day.text
+        visible: cell.inMonth
+        text: cell.text
         font: Theme.caption
-        color: cell.day.mark === 2 ? Theme.white : Theme.primary
+        color: cell.mark === 2 ? Theme.white : Theme.primary
     }
 
     MouseArea {
         anchors.fill: parent
-        enabled: cell.day.inMonth
+        enabled: cell.inMonth
         onClicked: cell.tapped()
     }
 }

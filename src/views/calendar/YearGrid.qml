@@ -102,11 +102,9 @@ ScrollView {
                     Repeater {
                         model: card.days
                         delegate: YearDayCell {
-                            required property var modelData
                             width: grid.cardWidth / 7
-                            day: modelData
                             focusRingShown: grid.focusRingShown
-                            onTapped: grid.screen.openDay(modelData.date)
+                            onTapped: grid.screen.openDay(date)
                         }
                     }
                 }

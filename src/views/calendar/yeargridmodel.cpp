@@ -2,11 +2,11 @@
 
 #include "calendarformat.h"
 #include "clock.h"
-#include "monthgrid.h"
 
 namespace {
 
 constexpr int kMonths = 12;
+constexpr int kDaysPerWeek = 7;
 
 }
 
@@ -21,6 +21,19 @@ QList<Instant> yearMonthStarts(Instant date, const Calendar &calendar, Instant f
     return starts;
 }
 
+QList<QDate> monthPlaces(QDate firstOfMonth, int firstWeekday)
+{
+    if (!firstOfMonth.isValid())
+        return {};
+    const int lead = (Calendar::weekdayOf(firstOfMonth) - firstWeekday + kDaysPerWeek) % kDaysPerWeek;
+    const int count = (lead + firstOfMonth.daysInMonth() + kDaysPerWeek - 1) / kDaysPerWeek * kDaysPerWeek;
+    QList<QDate> places;
+    places.reserve(count);
+    for (int i = 0; i < count; ++i)
+        places.append(firstOfMonth.addDays(i - lead));
+    return places;
+}
+
 YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents)
 {
     if (isToday)
@@ -28,8 +41,53 @@ YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents)
     return visibleEvents > 0 ? YearDayMark::Events : YearDayMark::None;
 }
 
+void YearMonthModel::setPlaces(QList<Place> places)
+{
+    if (places.size() != m_places.size()) {
+        beginResetModel();
+        m_places = std::move(places);
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < places.size(); ++row) {
+        if (places.at(row) == m_places.at(row))
+            continue;
+        m_places[row] = places.at(row);
+        emit dataChanged(index(row), index(row));
+    }
+}
+
+int YearMonthModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_places.size());
+}
+
+QVariant YearMonthModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Place &place = m_places.at(index.row());
+    switch (role) {
+    case DateRole: return place.inMonth ? toQml(place.date) : QDateTime();
+    case TextRole: return place.text;
+    case InMonthRole: return place.inMonth;
+    case MarkRole: return int(place.mark);
+    case IsSelectedRole: return place.isSelected;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> YearMonthModel::roleNames() const
+{
+    return {
+            {DateRole, "date"}, {TextRole, "text"}, {InMonthRole, "inMonth"}, {MarkRole, "mark"}, {IsSelectedRole, "isSelected"},
+    };
+}
+
 YearGridModel::YearGridModel(QObject *parent) : QAbstractListModel(parent), m_selected(Clock::shared().now())
 {
+    for (int i = 0; i < kMonths; ++i)
+        m_months.append(new YearMonthModel(this));
     connect(&m_watch, &StoreWatch::changed, this, &YearGridModel::refresh);
 }
 
@@ -53,71 +111,59 @@ int YearGridModel::selectedMonth() const
     return calendar.month(m_selected) - 1;
 }
 
-YearGridModel::Card YearGridModel::cardFor(Instant monthStart, Instant today) const
-{
-    const EventStore &events = *store();
-    const Calendar &calendar = events.calendar();
-    const QDate month = calendar.dateOf(monthStart);
-    const QDate selected = calendar.dateOf(m_selected);
-    Card card;
-    card.monthStart = monthStart;
-    card.title = CalendarFormat::monthName(monthStart, calendar);
-    for (const QList<Instant> &week : monthWeeks(monthStart, calendar)) {
-        for (const Instant day : week) {
-            const QDate date = calendar.dateOf(day);
-            const bool inMonth = date.year() == month.year() && date.month() == month.month();
-            YearDayMark mark = YearDayMark::None;
-            if (inMonth)
-                mark = yearDayMark(date == calendar.dateOf(today), events.visibleEventsForDay(day).size());
-            card.days.append(QVariantMap{
-                    {QStringLiteral("date"), toQml(day)},
-                    {QStringLiteral("text"), inMonth ? QString::number(date.day()) : QString()},
-                    {QStringLiteral("inMonth"), inMonth},
-                    {QStringLiteral("mark"), int(mark)},
-                    {QStringLiteral("isSelected"), inMonth && date == selected},
-            });
-        }
-    }
-    return card;
-}
-
 void YearGridModel::refresh()
 {
-    QList<Card> cards;
-    if (store()) {
-        const Instant now = Clock::shared().now();
-        for (const Instant monthStart : yearMonthStarts(m_selected, store()->calendar(), now))
-            cards.append(cardFor(monthStart, now));
-    }
-    if (cards.size() == m_cards.size()) {
-        // A store change usually touches a day or two: only the cards that differ are redrawn.
-        for (int row = 0; row < cards.size(); ++row) {
-            if (cards.at(row) == m_cards.at(row))
-                continue;
-            m_cards[row] = cards.at(row);
-            emit dataChanged(index(row), index(row));
-        }
+    if (!store())
         return;
+    const EventStore &events = *store();
+    const Calendar &calendar = events.calendar();
+    const QDate today = calendar.dateOf(Clock::shared().now());
+    const QDate selected = calendar.dateOf(m_selected);
+    const QList<Instant> starts = yearMonthStarts(m_selected, calendar, Clock::shared().now());
+    QStringList titles;
+    for (int i = 0; i < kMonths; ++i) {
+        const QDate first = calendar.dateOf(starts.at(i));
+        titles.append(CalendarFormat::monthName(starts.at(i), calendar));
+        QList<YearMonthModel::Place> places;
+        for (const QDate date : monthPlaces(QDate(first.year(), first.month(), 1), calendar.firstWeekday())) {
+            YearMonthModel::Place place;
+            place.inMonth = date.month() == first.month();
+            if (place.inMonth) {
+                // Only days of the month are asked about: the others are blank places.
+                place.date = calendar.startOfDay(date);
+                place.text = QString::number(date.day());
+                place.mark = yearDayMark(date == today, events.visibleEventsForDay(date).size());
+                place.isSelected = date == selected;
+            }
+            places.append(place);
+        }
+        m_months.at(i)->setPlaces(std::move(places));
     }
-    beginResetModel();
-    m_cards = std::move(cards);
-    endResetModel();
+    const bool startsChanged = starts != m_monthStarts || titles != m_titles;
+    const bool firstFill = m_monthStarts.isEmpty();
+    m_monthStarts = starts;
+    m_titles = titles;
+    if (firstFill) {
+        beginResetModel();
+        endResetModel();
+    } else if (startsChanged) {
+        emit dataChanged(index(0), index(kMonths - 1), {MonthStartRole, TitleRole});
+    }
 }
 
 int YearGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_cards.size());
+    return parent.isValid() ? 0 : int(m_monthStarts.size());
 }
 
 QVariant YearGridModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Card &card = m_cards.at(index.row());
     switch (role) {
-    case MonthStartRole: return toQml(card.monthStart);
-    case TitleRole: return card.title;
-    case DaysRole: return card.days;
+    case MonthStartRole: return toQml(m_monthStarts.at(index.row()));
+    case TitleRole: return m_titles.at(index.row());
+    case DaysRole: return QVariant::fromValue<QObject *>(m_months.at(index.row()));
     default: return {};
     }
 }

@@ -12,14 +12,53 @@
 // the day; a month the calendar cannot build is replaced by `fallback`.
 QList<Instant> yearMonthStarts(Instant date, const Calendar &calendar, Instant fallback);
 
+// The places of a month's weeks, seven a row, from the week holding the 1st to the week holding
+// the last day, with weeks starting on `firstWeekday` (1 = Sunday): the dates of monthWeeks,
+// worked out on dates alone.
+QList<QDate> monthPlaces(QDate firstOfMonth, int firstWeekday);
+
 // How a day of a year card is marked, the first case that applies: today (a red circle), a day
 // with visible events (a light accent circle), or nothing.
 enum class YearDayMark { None, Events, Today };
 YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents);
 
+// The places of one year card, a row each: date, text (the day number; empty outside the month),
+// inMonth, mark (YearDayMark) and isSelected. A refresh redraws only the places that changed.
+class YearMonthModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    enum Role { DateRole = Qt::UserRole + 1, TextRole, InMonthRole, MarkRole, IsSelectedRole };
+
+    struct Place
+    {
+        Instant date;
+        QString text;
+        bool inMonth = false;
+        YearDayMark mark = YearDayMark::None;
+        bool isSelected = false;
+
+        bool operator==(const Place &) const = default;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    const QList<Place> &places() const { return m_places; }
+    void setPlaces(QList<Place> places);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<Place> m_places;
+};
+
 // The twelve month cards of the year view, January to December of the selected date's year. A
 // card holds its month's weeks; days of the neighbouring months are blank places. Store changes
-// and show settings refresh only the cards whose marks changed.
+// and show settings redraw only the day places whose marks changed.
 //   YearGridModel { store: screen.store; selectedDate: screen.selectedDate }
 class YearGridModel : public QAbstractListModel
 {
@@ -34,9 +73,7 @@ public:
     enum Role {
         MonthStartRole = Qt::UserRole + 1,
         TitleRole,
-        // One entry per place of the card's weeks: date, text (empty outside the month), inMonth,
-        // mark (YearDayMark) and isSelected.
-        DaysRole,
+        DaysRole, // the card's YearMonthModel
     };
 
     explicit YearGridModel(QObject *parent = nullptr);
@@ -46,6 +83,7 @@ public:
     QDateTime selectedDate() const { return toQml(m_selected); }
     void setSelectedDate(const QDateTime &date);
     int selectedMonth() const;
+    const YearMonthModel &month(int index) const { return *m_months.at(index); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -56,19 +94,11 @@ signals:
     void selectedDateChanged();
 
 private:
-    struct Card
-    {
-        Instant monthStart;
-        QString title;
-        QVariantList days;
-
-        bool operator==(const Card &) const = default;
-    };
-
     void refresh();
-    Card cardFor(Instant monthStart, Instant today) const;
 
     StoreWatch m_watch;
     Instant m_selected;
-    QList<Card> m_cards;
+    QList<Instant> m_monthStarts;
+    QStringList m_titles;
+    QList<YearMonthModel *> m_months; // children, one per card
 };
