@@ -175,7 +175,7 @@ FocusScope {
                 visible: screen.showsDayList
                 Layout.fillWidth: true
                 Layout.preferredHeight: 230
-                store: root.store
+                store: screen.showsDayList ? root.store : null // no work while hidden
                 date: screen.selectedDate
                 showsDayViewButton: true
                 onOpenDay: screen.openDay(screen.selectedDate)

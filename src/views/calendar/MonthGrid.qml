@@ -21,7 +21,8 @@ Item {
 
     MonthGridModel {
         id: cellModel
-        store: grid.screen.store
+        // A hidden grid lets go of the store, so that it does no work for changes nobody sees.
+        store: grid.visible ? grid.screen.store : null
         selectedDate: grid.screen.selectedDate
         maxItems: grid.maxItems
         singleWeek: grid.singleWeek
