@@ -3,6 +3,7 @@
 #include "settingsfixture.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -82,6 +83,8 @@ bool render(const SettingsShot &shot, QSize size, const QDir &output)
     if (!window)
         return false;
     window->resize(size);
+    // The pointer rests outside the window, so that no control shows its hover tooltip.
+    QCursor::setPos(window->position() + QPoint(size.width() + 50, size.height() + 50));
     window->show();
     settle();
     shot.prepare(fixture);
