@@ -7,6 +7,7 @@ bash scripts/install-deps.sh
 google=()
 if [ -n "${DAYLOOM_GOOGLE_CLIENT_ID:-}" ]; then google+=("-DDAYLOOM_GOOGLE_CLIENT_ID=$DAYLOOM_GOOGLE_CLIENT_ID"); fi
 if [ -n "${DAYLOOM_GOOGLE_CLIENT_SECRET:-}" ]; then google+=("-DDAYLOOM_GOOGLE_CLIENT_SECRET=$DAYLOOM_GOOGLE_CLIENT_SECRET"); fi
+if [ -n "${DAYLOOM_GOOGLE_API_URL:-}" ]; then google+=("-DDAYLOOM_GOOGLE_API_URL=$DAYLOOM_GOOGLE_API_URL"); fi
 # Optimised without debug information: the whole build stays quick on two cores.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${google[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

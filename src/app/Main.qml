@@ -15,6 +15,14 @@ ApplicationWindow {
     color: Theme.systemBackground
     palette.highlight: Theme.accent
     palette.button: Theme.accent
+    // The controls' own colours follow the light or dark style too.
+    palette.window: Theme.systemBackground
+    palette.windowText: Theme.primary
+    palette.base: Theme.systemBackground
+    palette.alternateBase: Theme.groupedBackground
+    palette.text: Theme.primary
+    palette.placeholderText: Theme.tertiary
+    palette.mid: Theme.gray4
 
     RootContent {
         anchors.fill: parent

@@ -1,31 +1,97 @@
 #include "application.h"
 
 #include "approot.h"
+#include "commandline.h"
+#include "desktopappearance.h"
 #include "googleoauthclient.h"
 #include "preferences.h"
 #include "secretstore.h"
 #include "singleinstance.h"
+#include "windowgeometry.h"
+#include "windowrequests.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <optional>
+
+#ifndef DAYLOOM_APP_ID
+#define DAYLOOM_APP_ID "io.github.dayloom.Dayloom"
+#endif
+#ifndef DAYLOOM_VERSION
+#define DAYLOOM_VERSION "0"
+#endif
+
+namespace {
+
+// --help, --version and a bad argument are answered before any window or display is needed.
+std::optional<int> answerWithoutWindow(const LaunchRequest &launch)
+{
+    switch (launch.action) {
+    case LaunchRequest::Action::Run:
+        return std::nullopt;
+    case LaunchRequest::Action::ShowHelp:
+    case LaunchRequest::Action::ShowVersion:
+        std::fputs(qPrintable(launch.output), stdout);
+        return 0;
+    case LaunchRequest::Action::Fail:
+        std::fprintf(stderr, "dayloom: %s\nTry 'dayloom --help'.\n", qPrintable(launch.output));
+        return 2;
+    }
+    return 2;
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void raise(QQuickWindow *window)
+{
+    if (window->windowStates().testFlag(Qt::WindowMinimized))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+}
+
 int runDayloom(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Dayloom"));
     QGuiApplication::setOrganizationName(QStringLiteral("Dayloom"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Dayloom"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("dayloom"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(DAYLOOM_VERSION));
+    // The desktop entry's name: launchers, the window's application id and notifications use it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DAYLOOM_APP_ID));
+    const LaunchRequest launch = parseCommandLine(argumentsOf(argc, argv));
+    if (const std::optional<int> exitCode = answerWithoutWindow(launch))
+        return *exitCode;
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dayloom/App/data/io.github.dayloom.Dayloom.svg")));
 
     const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     SingleInstance instance(SingleInstance::keyForDataDirectory(dataDirectory));
-    if (!instance.claim())
+    if (!instance.claim(launch.day))
         return 0;
+
+    // The desktop's light or dark style, read before the window's first frame.
+    DesktopAppearance appearance;
+    appearance.start();
+    DesktopAppearance::setShared(&appearance);
+    const auto uninstallAppearance = qScopeGuard([] { DesktopAppearance::setShared(nullptr); });
 
     // The Google sign-in of this process: tokens in the desktop keyring, endpoints and client ID
     // as configured at build time. Installed before the stores, which take the shared client.
@@ -48,11 +114,13 @@ int runDayloom(int argc, char *argv[])
         return 1;
 
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+    WindowGeometry::restoreAndTrack(*window, Preferences::standard());
+    WindowRequests &requests = *root.windowRequests();
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { raise(window); });
+    QObject::connect(&instance, &SingleInstance::dayRequested, &requests, &WindowRequests::requestDay);
+    QObject::connect(&requests, &WindowRequests::raiseRequested, window, [window] { raise(window); });
+    if (launch.day.isValid())
+        requests.requestDay(launch.day);
     root.windowAppeared();
     // The first activation belongs to the start-up; later ones mean the user came back.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root,

@@ -56,6 +56,7 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_appleSync = std::make_unique<AppleCalendarSync>(m_preferences, *m_calendarDatabase);
     m_calendarAccess = std::make_unique<CalendarAccessPrompt>(*m_calendarDatabase, *m_appleSync, calendarRoot,
                                                               QDir::homePath());
+    m_windowRequests = std::make_unique<WindowRequests>();
 }
 
 AppRoot::~AppRoot()
@@ -94,6 +95,11 @@ void AppRoot::windowAppeared()
     NotificationCenter::shared().setDelegate(&NotificationScheduler::shared());
     NotificationCenter::shared().setInFrontCheck(
             [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+    // A click on a reminder shows its event, or its day when the event is gone.
+    connect(&NotificationCenter::shared(), &NotificationCenter::activated, this,
+            [this](const NotificationRequest &request) {
+                m_windowRequests->showReminder(request, *m_eventStore, m_eventStore->calendar());
+            });
     m_appleSync->attach(*m_eventStore);
     // From now on the window can ask for access to the calendars on this computer.
     m_calendarAccess->install();

@@ -10,6 +10,7 @@
 #include "photostripstore.h"
 #include "storetypes.h"
 #include "userstore.h"
+#include "windowrequests.h"
 
 class GoogleCalendarAPI;
 class GoogleSync;
@@ -31,6 +32,7 @@ class AppRoot : public QObject
     Q_PROPERTY(PhotoStripStore *photoStore READ photoStore CONSTANT)
     Q_PROPERTY(AppleCalendarSync *appleSync READ appleSync CONSTANT)
     Q_PROPERTY(CalendarAccessPrompt *calendarAccess READ calendarAccess CONSTANT)
+    Q_PROPERTY(WindowRequests *windowRequests READ windowRequests CONSTANT)
 
 public:
     explicit AppRoot(Preferences &preferences, QObject *parent = nullptr);
@@ -51,6 +53,7 @@ public:
     CalendarAccessPrompt *calendarAccess() const { return m_calendarAccess.get(); }
     // The Google Calendar requests (tests point them at a fake server).
     GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
+    WindowRequests *windowRequests() const { return m_windowRequests.get(); }
 
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);
@@ -76,5 +79,6 @@ private:
     std::unique_ptr<VdirCalendarDatabase> m_calendarDatabase; // outlives the bridge that reads it
     std::unique_ptr<AppleCalendarSync> m_appleSync;
     std::unique_ptr<CalendarAccessPrompt> m_calendarAccess; // installed in the database by the window
+    std::unique_ptr<WindowRequests> m_windowRequests;
     bool m_appeared = false;
 };

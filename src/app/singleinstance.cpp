@@ -7,7 +7,9 @@
 
 namespace {
 constexpr int kConnectTimeoutMs = 2000;
-const char kActivateMessage[] = "activate\n";
+// One line per launch: "activate", or "open YYYY-MM-DD" to bring the window forward on a day.
+const QByteArray kActivateMessage = QByteArrayLiteral("activate");
+const QByteArray kOpenDayMessage = QByteArrayLiteral("open ");
 
 QString lockPath(const QString &serverName)
 {
@@ -34,10 +36,10 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(const QDate &day)
 {
     if (!m_lock.tryLock(0)) {
-        notifyRunningInstance();
+        notifyRunningInstance(day);
         return false;
     }
     // We hold the lock, so a socket of that name is left over from a crash.
@@ -47,8 +49,9 @@ bool SingleInstance::claim()
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains("activate"))
-                    emit activationRequested();
+                if (!socket->canReadLine())
+                    return;
+                handleMessage(socket->readLine(64).trimmed());
                 socket->disconnectFromServer();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -59,13 +62,26 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::notifyRunningInstance() const
+void SingleInstance::handleMessage(const QByteArray &message)
+{
+    if (message == kActivateMessage) {
+        emit activationRequested();
+    } else if (message.startsWith(kOpenDayMessage)) {
+        const QDate day = QDate::fromString(QString::fromLatin1(message.mid(kOpenDayMessage.size())), Qt::ISODate);
+        emit activationRequested();
+        if (day.isValid())
+            emit dayRequested(day);
+    }
+}
+
+bool SingleInstance::notifyRunningInstance(const QDate &day) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write(kActivateMessage);
+    const QByteArray message = day.isValid() ? kOpenDayMessage + day.toString(Qt::ISODate).toLatin1() : kActivateMessage;
+    socket.write(message + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.waitForDisconnected(kConnectTimeoutMs);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -19,17 +20,20 @@ public:
     ~SingleInstance() override;
 
     // True when this process is the one instance; false when another one runs (it has then been
-    // asked to activate its window).
-    bool claim();
+    // asked to activate its window, and to open `day` when it is valid).
+    bool claim(const QDate &day = {});
 
     static QString keyForDataDirectory(const QString &dataDirectory);
 
 signals:
     // Another launch asked this instance to bring its window to the front.
     void activationRequested();
+    // Another launch asked this instance to open a day (after activationRequested).
+    void dayRequested(const QDate &day);
 
 private:
-    bool notifyRunningInstance() const;
+    bool notifyRunningInstance(const QDate &day) const;
+    void handleMessage(const QByteArray &message);
 
     QString m_serverName;
     QLockFile m_lock;

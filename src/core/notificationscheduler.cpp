@@ -219,3 +219,17 @@ QCoro::Task<NotificationPresentationOptions> NotificationScheduler::willPresent(
 {
     co_return NotificationPresentation::Banner | NotificationPresentation::List | NotificationPresentation::Sound;
 }
+
+std::optional<ReminderIdentity> NotificationScheduler::identityOf(const QString &identifier)
+{
+    if (!identifier.startsWith(prefix))
+        return std::nullopt;
+    const qsizetype lastDot = identifier.lastIndexOf(QLatin1Char('.'));
+    if (lastDot <= prefix.size())
+        return std::nullopt;
+    bool isNumber = false;
+    const int minutes = identifier.mid(lastDot + 1).toInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return ReminderIdentity{identifier.mid(prefix.size(), lastDot - prefix.size()), minutes};
+}

@@ -23,6 +23,14 @@ public:
 // Turns the events' reminders into the notification center's pending requests: after a short
 // pause it replaces every request of the application with the 60 soonest reminders. It is also
 // the center's delegate, so that reminders show while the application is in front.
+// What a reminder's request identifier says: the event it belongs to and how many minutes before
+// the event's start it fires.
+struct ReminderIdentity
+{
+    QString eventId;
+    int minutes = 0;
+};
+
 class NotificationScheduler : public NotificationCenterDelegate
 {
     Q_OBJECT
@@ -45,6 +53,10 @@ public:
     // center, the standard preferences, the shared clock and the user's current calendar, looked
     // up at every rebuild.
     static NotificationScheduler &shared();
+
+    // The event and offset of one of this scheduler's identifiers ("dayloom.<event id>.<minutes>");
+    // nothing for another identifier.
+    static std::optional<ReminderIdentity> identityOf(const QString &identifier);
     static void setShared(NotificationScheduler *scheduler); // nullptr: the default again
 
     // Rebuilds the reminders from `events` once 0.7 s have passed without another call; a newer

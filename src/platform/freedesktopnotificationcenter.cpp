@@ -3,6 +3,8 @@
 #include "clock.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
@@ -28,6 +30,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kDefaultAction = QStringLiteral("default");
 
 // The themed sound the desktop plays for a new message; the closest the freedesktop sound names
 // come to a default notification sound.
@@ -192,6 +195,10 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QString &stor
     m_deliveryTimer.setSingleShot(true);
     m_deliveryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_deliveryTimer, &QTimer::timeout, this, &FreedesktopNotificationCenter::deliverDueRequests);
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onNotificationClosed(uint)));
     load();
     armTimer();
 }
@@ -324,22 +331,43 @@ QCoro::Task<> FreedesktopNotificationCenter::present(NotificationRequest request
         co_return;
     const bool withSound = request.playsDefaultSound && options.testFlag(NotificationPresentation::Sound);
     const QDBusPendingCall call = m_bus.asyncCall(notifyCall(request, withSound));
+    QPointer<FreedesktopNotificationCenter> self(this);
     const QDBusMessage reply = co_await call;
-    if (reply.type() != QDBusMessage::ReplyMessage)
+    if (reply.type() != QDBusMessage::ReplyMessage) {
         qWarning("Dayloom: the notification \"%s\" could not be shown: %s", qUtf8Printable(request.title),
                  qUtf8Printable(reply.errorMessage()));
+        co_return;
+    }
+    if (self && !reply.arguments().isEmpty())
+        self->m_shown.insert(reply.arguments().constFirst().toUInt(), request);
+}
+
+void FreedesktopNotificationCenter::onActionInvoked(uint notificationId, const QString &actionKey)
+{
+    const auto shown = m_shown.constFind(notificationId);
+    if (shown == m_shown.cend() || actionKey != kDefaultAction)
+        return;
+    emit activated(*shown);
+}
+
+void FreedesktopNotificationCenter::onNotificationClosed(uint notificationId)
+{
+    m_shown.remove(notificationId);
 }
 
 QDBusMessage FreedesktopNotificationCenter::notifyCall(const NotificationRequest &request, bool withSound) const
 {
     QVariantMap hints;
+    // Lets the desktop show the application's name and icon, and bring it forward on a click.
+    if (!QGuiApplication::desktopFileName().isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     if (withSound)
         hints.insert(QStringLiteral("sound-name"), kDefaultSoundName);
     else
         hints.insert(QStringLiteral("suppress-sound"), true);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QCoreApplication::applicationName() << uint(0) << QString() << request.title << request.body
-         << QStringList() << hints << int(-1);
+         << QStringList{kDefaultAction, QStringLiteral("Open")} << hints << int(-1);
     return call;
 }
 

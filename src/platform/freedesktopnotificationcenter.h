@@ -3,6 +3,7 @@
 #include "notificationcenter.h"
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QTimer>
 
 class Clock;
@@ -50,12 +51,15 @@ private:
     void setAuthorization(NotificationAuthorization authorization);
     QCoro::Task<> present(NotificationRequest request);
     QDBusMessage notifyCall(const NotificationRequest &request, bool withSound) const;
+    Q_SLOT void onActionInvoked(uint notificationId, const QString &actionKey);
+    Q_SLOT void onNotificationClosed(uint notificationId);
 
     QString m_storePath;
     const Clock *m_clock;
     QDBusConnection m_bus;
     QList<NotificationRequest> m_pending;
     NotificationAuthorization m_authorization = NotificationAuthorization::NotDetermined;
+    QHash<uint, NotificationRequest> m_shown; // by the notification service's id, for clicks
     QTimer m_deliveryTimer;
     bool m_saveScheduled = false;
     bool m_canWrite = true; // false while an unreadable file could not be moved out of the way

@@ -67,6 +67,12 @@ public:
     virtual QCoro::Task<bool> requestAuthorization() = 0;
 
     void setDelegate(NotificationCenterDelegate *delegate) { m_delegate = delegate; }
+
+signals:
+    // The user clicked a shown notification (its default action).
+    void activated(const NotificationRequest &request);
+
+public:
     NotificationCenterDelegate *delegate() const { return m_delegate; }
 
     // Tells the center whether the application's window is in front; the application root

@@ -1,5 +1,6 @@
 #include "theme.h"
 
+#include "desktopappearance.h"
 #include "palette.h"
 
 #include <QtMath>
@@ -30,15 +31,28 @@ StyleMetrics metricsOf(Theme::TextStyle style)
     return {17, QFont::Normal};
 }
 
-// iOS-style label colours are a blue-grey at reduced opacity.
-QColor labelGrey(float opacity)
+// Secondary label colours are a blue-grey at reduced opacity: dark on light, pale on dark.
+QColor labelGrey(bool dark, float opacity)
 {
-    return QColor::fromRgbF(0.24f, 0.24f, 0.26f, opacity);
+    return dark ? QColor::fromRgbF(0.92f, 0.92f, 0.96f, opacity) : QColor::fromRgbF(0.24f, 0.24f, 0.26f, opacity);
 }
 
 }
 
-Theme::Theme(QObject *parent) : QObject(parent) {}
+Theme::Theme(QObject *parent) : QObject(parent)
+{
+    followAppearance();
+    connect(&DesktopAppearance::shared(), &DesktopAppearance::prefersDarkChanged, this, &Theme::followAppearance);
+}
+
+void Theme::followAppearance()
+{
+    const bool dark = DesktopAppearance::shared().prefersDark();
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit colorsChanged();
+}
 
 QColor Theme::accent() const
 {
@@ -47,57 +61,57 @@ QColor Theme::accent() const
 
 QColor Theme::systemBackground() const
 {
-    return QColor(0xff, 0xff, 0xff);
+    return m_dark ? QColor(0x1c, 0x1c, 0x1e) : QColor(0xff, 0xff, 0xff);
 }
 
 QColor Theme::groupedBackground() const
 {
-    return QColor(0xf2, 0xf2, 0xf7);
+    return m_dark ? QColor(0x00, 0x00, 0x00) : QColor(0xf2, 0xf2, 0xf7);
 }
 
 QColor Theme::primary() const
 {
-    return QColor(0x00, 0x00, 0x00);
+    return m_dark ? QColor(0xff, 0xff, 0xff) : QColor(0x00, 0x00, 0x00);
 }
 
 QColor Theme::secondary() const
 {
-    return labelGrey(0.6f);
+    return labelGrey(m_dark, 0.6f);
 }
 
 QColor Theme::tertiary() const
 {
-    return labelGrey(0.3f);
+    return labelGrey(m_dark, 0.3f);
 }
 
 QColor Theme::separator() const
 {
-    return labelGrey(0.29f);
+    return labelGrey(m_dark, 0.29f);
 }
 
 QColor Theme::gray4() const
 {
-    return QColor(0xd1, 0xd1, 0xd6);
+    return m_dark ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xd1, 0xd1, 0xd6);
 }
 
 QColor Theme::gray5() const
 {
-    return QColor(0xe5, 0xe5, 0xea);
+    return m_dark ? QColor(0x2c, 0x2c, 0x2e) : QColor(0xe5, 0xe5, 0xea);
 }
 
 QColor Theme::red() const
 {
-    return QColor(0xff, 0x3b, 0x30);
+    return m_dark ? QColor(0xff, 0x45, 0x3a) : QColor(0xff, 0x3b, 0x30);
 }
 
 QColor Theme::green() const
 {
-    return QColor(0x34, 0xc7, 0x59);
+    return m_dark ? QColor(0x30, 0xd1, 0x58) : QColor(0x34, 0xc7, 0x59);
 }
 
 QColor Theme::purple() const
 {
-    return QColor(0xaf, 0x52, 0xde);
+    return m_dark ? QColor(0xbf, 0x5a, 0xf2) : QColor(0xaf, 0x52, 0xde);
 }
 
 QColor Theme::white() const

@@ -6,7 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // Colours, text styles and a few metrics of the interface, so that no view carries a literal
-// colour or font size. Sizes are device-independent pixels; colours are the light appearance.
+// colour or font size. Sizes are device-independent pixels. The system colours have a light and a
+// dark value and follow the desktop's style (DesktopAppearance); the accent and white stay.
 //   Label { font: Theme.headline; color: Theme.secondary }
 //   Label { font: Theme.font(Theme.Subheadline, Font.DemiBold) }
 class Theme : public QObject
@@ -15,18 +16,20 @@ class Theme : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
+    // True while the desktop asks for a dark style; the system colours follow it.
+    Q_PROPERTY(bool dark READ isDark NOTIFY colorsChanged)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
-    Q_PROPERTY(QColor systemBackground READ systemBackground CONSTANT)
-    Q_PROPERTY(QColor groupedBackground READ groupedBackground CONSTANT)
-    Q_PROPERTY(QColor primary READ primary CONSTANT)
-    Q_PROPERTY(QColor secondary READ secondary CONSTANT)
-    Q_PROPERTY(QColor tertiary READ tertiary CONSTANT)
-    Q_PROPERTY(QColor separator READ separator CONSTANT)
-    Q_PROPERTY(QColor gray4 READ gray4 CONSTANT)
-    Q_PROPERTY(QColor gray5 READ gray5 CONSTANT)
-    Q_PROPERTY(QColor red READ red CONSTANT)
-    Q_PROPERTY(QColor green READ green CONSTANT)
-    Q_PROPERTY(QColor purple READ purple CONSTANT)
+    Q_PROPERTY(QColor systemBackground READ systemBackground NOTIFY colorsChanged)
+    Q_PROPERTY(QColor groupedBackground READ groupedBackground NOTIFY colorsChanged)
+    Q_PROPERTY(QColor primary READ primary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor secondary READ secondary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY colorsChanged)
+    Q_PROPERTY(QColor separator READ separator NOTIFY colorsChanged)
+    Q_PROPERTY(QColor gray4 READ gray4 NOTIFY colorsChanged)
+    Q_PROPERTY(QColor gray5 READ gray5 NOTIFY colorsChanged)
+    Q_PROPERTY(QColor red READ red NOTIFY colorsChanged)
+    Q_PROPERTY(QColor green READ green NOTIFY colorsChanged)
+    Q_PROPERTY(QColor purple READ purple NOTIFY colorsChanged)
     Q_PROPERTY(QColor white READ white CONSTANT)
     Q_PROPERTY(QColor dimming READ dimming CONSTANT)
 
@@ -66,6 +69,7 @@ public:
 
     explicit Theme(QObject *parent = nullptr);
 
+    bool isDark() const { return m_dark; }
     QColor accent() const;
     QColor systemBackground() const;
     // The grey behind grouped form sections.
@@ -105,4 +109,12 @@ public:
     int standardPadding() const { return 16; }
     int rowHeight() const { return 44; }
     int groupCornerRadius() const { return 10; }
+
+signals:
+    void colorsChanged();
+
+private:
+    void followAppearance();
+
+    bool m_dark = false;
 };

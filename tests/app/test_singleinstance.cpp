@@ -26,6 +26,23 @@ private slots:
         QVERIFY(!secondClaimed);
     }
 
+    void aLaunchWithADayHandsTheDayToTheFirst()
+    {
+        QTemporaryDir dataDir;
+        const QString key = SingleInstance::keyForDataDirectory(dataDir.path());
+        SingleInstance first(key);
+        QVERIFY(first.claim());
+        QSignalSpy activated(&first, &SingleInstance::activationRequested);
+        QSignalSpy dayRequested(&first, &SingleInstance::dayRequested);
+
+        std::unique_ptr<QThread> launch(QThread::create([&] { SingleInstance(key).claim(QDate(2026, 3, 14)); }));
+        launch->start();
+        QTRY_COMPARE(dayRequested.count(), 1);
+        QCOMPARE(dayRequested.constFirst().constFirst().toDate(), QDate(2026, 3, 14));
+        QCOMPARE(activated.count(), 1);
+        QVERIFY(launch->wait(5000));
+    }
+
     void otherDataDirectoriesDoNotCollide()
     {
         QTemporaryDir a, b;

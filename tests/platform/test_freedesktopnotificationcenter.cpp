@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,17 @@ public:
                 calls.append(match.captured(1));
         }
         return calls;
+    }
+
+    // Makes the daemon send ActionInvoked(id, action), as a click on the notification does.
+    void emitActionInvoked(uint id, const QString &action) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
+                                                           QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                           QStringLiteral("EmitSignal"));
+        message << kService << QStringLiteral("ActionInvoked") << QStringLiteral("us")
+             << QVariantList{QVariant::fromValue(id), action};
+        QDBusConnection::sessionBus().call(message);
     }
 
 private:
@@ -171,6 +183,28 @@ private slots:
         center->deliverDueRequests();
         QCOMPARE(daemon.notifyCalls(), QStringList{notifyText(QStringLiteral("Lecture"), kWithSound)});
         QVERIFY(pending(*center).isEmpty());
+    }
+
+    // A click on the notification (its default action) hands the request back to the application;
+    // another action or another notification's id does nothing.
+    void aClickedNotificationIsReported()
+    {
+        NotificationDaemonMock daemon(logPath());
+        QVERIFY(daemon.waitUntilServing());
+        auto center = openCenter();
+        QVERIFY(QCoro::waitFor(center->requestAuthorization()));
+        QSignalSpy activated(center.get(), &NotificationCenter::activated);
+        QVERIFY(QCoro::waitFor(center->add(request(QStringLiteral("dayloom.A.15"), 0, QStringLiteral("Lecture")))));
+        center->deliverDueRequests();
+        QTRY_COMPARE(daemon.notifyCalls().size(), 1);
+        QTest::qWait(100); // the reply with the notification's id
+
+        // The mock daemon numbers its notifications from 1.
+        daemon.emitActionInvoked(1, QStringLiteral("other"));
+        daemon.emitActionInvoked(7, QStringLiteral("default"));
+        daemon.emitActionInvoked(1, QStringLiteral("default"));
+        QTRY_COMPARE(activated.count(), 1);
+        QCOMPARE(activated.constFirst().constFirst().value<NotificationRequest>().identifier, QStringLiteral("dayloom.A.15"));
     }
 
     void atStartLateRequestsAreShownOnlyWithinTwelveHours()

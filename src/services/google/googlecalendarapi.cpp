@@ -77,9 +77,14 @@ void addQueryItem(QString &query, const QString &key, const QString &value)
 
 } // namespace
 
+// The build can point the whole application at another server (DAYLOOM_GOOGLE_API_URL).
+#ifndef DAYLOOM_GOOGLE_API_URL
+#define DAYLOOM_GOOGLE_API_URL "https://www.googleapis.com"
+#endif
+
 QUrl GoogleCalendarAPI::defaultApiRoot()
 {
-    return QUrl(QStringLiteral("https://www.googleapis.com"));
+    return QUrl(QStringLiteral(DAYLOOM_GOOGLE_API_URL));
 }
 
 GoogleCalendarAPI::GoogleCalendarAPI(const QUrl &apiRoot, GoogleSignInClient *signIn)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// What a launch of dayloom asks for on its command line.
+struct LaunchRequest
+{
+    enum class Action { Run, ShowHelp, ShowVersion, Fail };
+    Action action = Action::Run;
+    QDate day;       // the day to open in Day mode, when one was given
+    QString output;  // the help or version text, or the error message for Fail
+};
+
+// Reads `arguments` (argv, the program first):  dayloom [--help] [--version] [YYYY-MM-DD]
+// Needs no application object, so that --help and --version work without a display.
+LaunchRequest parseCommandLine(const QStringList &arguments);

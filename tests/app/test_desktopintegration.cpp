@@ -1,0 +1,134 @@
+#include "commandline.h"
+#include "eventstore.h"
+#include "memorypreferencebackend.h"
+#include "notificationcenter.h"
+#include "notificationscheduler.h"
+#include "preferences.h"
+#include "windowgeometry.h"
+#include "windowrequests.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Action = LaunchRequest::Action;
+
+class TestDesktopIntegration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("nothing") << QStringList{} << Action::Run << QDate();
+        QTest::newRow("a date") << QStringList{QStringLiteral("2026-03-14")} << Action::Run << QDate(2026, 3, 14);
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << Action::ShowHelp << QDate();
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << Action::ShowVersion << QDate();
+        QTest::newRow("not a date") << QStringList{QStringLiteral("tomorrow")} << Action::Fail << QDate();
+        QTest::newRow("no such day") << QStringList{QStringLiteral("2026-02-30")} << Action::Fail << QDate();
+        QTest::newRow("two dates") << QStringList{QStringLiteral("2026-03-14"), QStringLiteral("2026-03-15")}
+                                   << Action::Fail << QDate();
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << Action::Fail << QDate();
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QDate, day);
+        const LaunchRequest request = parseCommandLine(QStringList{QStringLiteral("dayloom")} + arguments);
+        QCOMPARE(request.action, action);
+        QCOMPARE(request.day, day);
+        if (action != Action::Run)
+            QVERIFY(!request.output.isEmpty());
+    }
+
+    void placementOnTheScreensOfNow_data()
+    {
+        using Screen = WindowGeometry::Screen;
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QList<Screen>>("screens");
+        QTest::addColumn<QRect>("expected");
+        const Screen left{QStringLiteral("DP-1"), QRect(0, 0, 1920, 1050)};
+        const Screen right{QStringLiteral("HDMI-1"), QRect(1920, 0, 1280, 1000)};
+        QTest::newRow("fits where it was") << QRect(100, 80, 1200, 800) << left.name << QList{left, right}
+                                           << QRect(100, 80, 1200, 800);
+        QTest::newRow("on the second screen") << QRect(2000, 50, 1000, 700) << right.name << QList{left, right}
+                                              << QRect(2000, 50, 1000, 700);
+        QTest::newRow("its screen is gone") << QRect(2000, 50, 1000, 700) << right.name << QList{left}
+                                            << QRect(920, 50, 1000, 700);
+        QTest::newRow("far off every screen") << QRect(-5000, 9000, 1000, 700) << QStringLiteral("gone")
+                                              << QList{left} << QRect(0, 350, 1000, 700);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000) << left.name << QList{left}
+                                                << QRect(0, 0, 1920, 1050);
+        QTest::newRow("smaller than the minimum") << QRect(10, 10, 300, 200) << left.name << QList{left}
+                                                  << QRect(10, 10, 900, 640);
+    }
+
+    void placementOnTheScreensOfNow()
+    {
+        QFETCH(QRect, saved);
+        QFETCH(QString, screenName);
+        QFETCH(QList<WindowGeometry::Screen>, screens);
+        QFETCH(QRect, expected);
+        QCOMPARE(WindowGeometry::placement({saved, false, screenName}, screens, QSize(900, 640)), expected);
+    }
+
+    void storedGeometryReadsBackAndBadValuesAreIgnored()
+    {
+        Preferences preferences(std::make_unique<MemoryPreferenceBackend>());
+        const SavedWindowGeometry geometry{QRect(-20, 30, 1400, 900), true, QStringLiteral("eDP-1")};
+        WindowGeometry::save(preferences, geometry);
+        QCOMPARE(WindowGeometry::load(preferences), geometry);
+        preferences.setStringList(WindowGeometry::preferenceKey, {QStringLiteral("1"), QStringLiteral("x")});
+        QVERIFY(!WindowGeometry::load(preferences));
+        preferences.setStringList(WindowGeometry::preferenceKey,
+                                  {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("10"),
+                                   QStringLiteral("normal"), QString()});
+        QVERIFY(!WindowGeometry::load(preferences));
+    }
+
+    // A clicked reminder opens its event while the event exists, and its day once it is gone.
+    void aClickedReminderShowsItsEventOrItsDay()
+    {
+        const Calendar newYork(QTimeZone("America/New_York"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
+        Preferences preferences(std::make_unique<MemoryPreferenceBackend>());
+        EventStore store(preferences);
+        store.setCalendar(newYork);
+        CalendarEvent lecture;
+        lecture.id = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
+        lecture.startTime = newYork.instantAt(QDate(2026, 3, 14), QTime(0, 10));
+        lecture.endTime = lecture.startTime.addingSeconds(3600);
+        lecture.date = newYork.startOfDay(lecture.startTime);
+        store.setEvents({lecture});
+
+        // Fired 30 minutes before a start ten minutes after midnight: the day before, by the clock.
+        const NotificationRequest reminder{NotificationScheduler::prefix + lecture.id + QStringLiteral(".30"),
+                                           QStringLiteral("Lecture"), QString(), true,
+                                           lecture.startTime.addingSeconds(-30 * 60)};
+        WindowRequests requests;
+        QSignalSpy raised(&requests, &WindowRequests::raiseRequested);
+        QSignalSpy eventRequested(&requests, &WindowRequests::eventRequested);
+        QSignalSpy dayRequested(&requests, &WindowRequests::dayRequested);
+        requests.showReminder(reminder, store, newYork);
+        QCOMPARE(eventRequested.count(), 1);
+        QCOMPARE(eventRequested.constFirst().constFirst().toString(), lecture.id);
+        QCOMPARE(raised.count(), 1);
+
+        store.setEvents({});
+        requests.showReminder(reminder, store, newYork);
+        QCOMPARE(dayRequested.count(), 1);
+        QCOMPARE(dayRequested.constFirst().constFirst().toDate(), QDate(2026, 3, 14));
+        QCOMPARE(requests.pendingDay(), QDate(2026, 3, 14));
+
+        // Another application's notification is not ours to show.
+        requests.showReminder({QStringLiteral("other.thing"), {}, {}, true, {}}, store, newYork);
+        QCOMPARE(raised.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopIntegration)
+#include "test_desktopintegration.moc"
