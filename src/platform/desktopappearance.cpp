@@ -35,8 +35,9 @@ void DesktopAppearance::start()
 {
     if (!m_bus.isConnected())
         return;
+    // The slot takes the whole message: QtDBus does not hand a "v" argument to a QDBusVariant slot.
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                  SLOT(onSettingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     // Waits with the event loop running: the portal may be slow to start, and the window should
@@ -46,10 +47,11 @@ void DesktopAppearance::start()
         setColorScheme(reply.arguments().constFirst());
 }
 
-void DesktopAppearance::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void DesktopAppearance::onSettingChanged(const QDBusMessage &message)
 {
-    if (group == kGroup && key == kKey)
-        setColorScheme(value.variant());
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() == 3 && arguments.at(0).toString() == kGroup && arguments.at(1).toString() == kKey)
+        setColorScheme(arguments.at(2));
 }
 
 void DesktopAppearance::setColorScheme(const QVariant &value)
@@ -57,7 +59,11 @@ void DesktopAppearance::setColorScheme(const QVariant &value)
     const QVariant scheme = unwrapped(value);
     bool isNumber = false;
     const uint number = scheme.toUInt(&isNumber);
-    const bool dark = isNumber && number == kPreferDark;
+    setPrefersDark(isNumber && number == kPreferDark);
+}
+
+void DesktopAppearance::setPrefersDark(bool dark)
+{
     if (dark == m_prefersDark)
         return;
     m_prefersDark = dark;
@@ -67,7 +73,7 @@ void DesktopAppearance::setColorScheme(const QVariant &value)
 DesktopAppearance &DesktopAppearance::shared()
 {
     if (!s_shared) {
-        static DesktopAppearance light(QDBusConnection(QString()));
+        static DesktopAppearance light{QDBusConnection(QString())};
         return light;
     }
     return *s_shared;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
-
-class QDBusVariant;
 
 // Whether the desktop asks applications for a dark style. The Linux backend reads the XDG desktop
 // portal's setting org.freedesktop.appearance color-scheme (0 no preference, 1 dark, 2 light) and
@@ -16,6 +15,8 @@ public:
     explicit DesktopAppearance(const QDBusConnection &bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
 
     bool prefersDark() const { return m_prefersDark; }
+    // Pins the style, for renderers that show both.
+    void setPrefersDark(bool dark);
 
     // Reads the current scheme, waiting briefly so that the first frame has the right colours,
     // and follows later changes.
@@ -30,7 +31,7 @@ signals:
     void prefersDarkChanged();
 
 private:
-    Q_SLOT void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+    Q_SLOT void onSettingChanged(const QDBusMessage &message);
     void setColorScheme(const QVariant &value);
 
     QDBusConnection m_bus;

@@ -98,7 +98,7 @@ NotificationRequest request(const QString &identifier, double secondsFromNow, co
 
 QString notifyText(const QString &title, const QString &hints)
 {
-    return u"Notify \"Dayloom\" 0 \"\" \"" + title + u"\" \"Starts at 10:00 AM - in 15 minutes\" [] {" + hints
+    return u"Notify \"Dayloom\" 0 \"\" \"" + title + u"\" \"Starts at 10:00 AM - in 15 minutes\" [\"default\", \"Open\"] {" + hints
             + u"} -1";
 }
 

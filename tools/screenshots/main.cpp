@@ -9,6 +9,7 @@
 #include "sqlitepreferencebackend.h"
 #include "calendar.h"
 #include "clock.h"
+#include "desktopappearance.h"
 #include "preferences.h"
 #include "screenshotgoogleclient.h"
 #include "shellshots.h"
@@ -155,14 +156,26 @@ int main(int argc, char *argv[])
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(output.absolutePath());
     bool allSaved = true;
-    for (const Shot &shot : shots())
-        allSaved = render(shot, output) && allSaved;
-    for (const EditorShot &shot : editorShots(calendar))
-        allSaved = render({shot.name, QStringLiteral("qrc:/screenshots/EditorShot.qml"), {900, 640}, shot.properties, settleEditorShot}, output) && allSaved;
-    for (const WeekYearShot &shot : weekYearShots(calendar))
-        allSaved = render({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare}, output) && allSaved;
-    for (const ShellShot &shot : shellShots())
-        allSaved = render({shot.name, shot.qmlUrl, shot.size, {}, shot.prepare}, output) && allSaved;
-    allSaved = renderSettingsShots(output) && allSaved;
+    // Every shot in the light style, then again in the dark one with "-dark" after its name.
+    DesktopAppearance appearance{QDBusConnection(QString())};
+    DesktopAppearance::setShared(&appearance);
+    for (const bool dark : {false, true}) {
+        appearance.setPrefersDark(dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QString();
+        QList<Shot> all = shots();
+        for (const EditorShot &shot : editorShots(calendar))
+            all.append({shot.name, QStringLiteral("qrc:/screenshots/EditorShot.qml"), {900, 640}, shot.properties,
+                        settleEditorShot});
+        for (const WeekYearShot &shot : weekYearShots(calendar))
+            all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
+        for (const ShellShot &shot : shellShots())
+            all.append({shot.name, shot.qmlUrl, shot.size, {}, shot.prepare});
+        for (Shot &shot : all) {
+            shot.name += suffix;
+            allSaved = render(shot, output) && allSaved;
+        }
+        allSaved = renderSettingsShots(output, suffix) && allSaved;
+    }
+    DesktopAppearance::setShared(nullptr);
     return allSaved ? 0 : 1;
 }

@@ -69,7 +69,7 @@ QList<SettingsShot> settingsShots()
     };
 }
 
-bool render(const SettingsShot &shot, QSize size, const QDir &output)
+bool render(const SettingsShot &shot, QSize size, const QDir &output, const QString &suffix)
 {
     SettingsFixture fixture;
     fixture.userStore()->continueWithoutGoogle(QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"));
@@ -92,7 +92,7 @@ bool render(const SettingsShot &shot, QSize size, const QDir &output)
     QMetaObject::invokeMethod(window, "scrollToSection");
     settle();
     const QString file = output.filePath(shot.name + u'-' + QString::number(size.width()) + u'x'
-                                         + QString::number(size.height()) + QStringLiteral(".png"));
+                                         + QString::number(size.height()) + suffix + QStringLiteral(".png"));
     const bool saved = window->grabWindow().save(file);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
     return saved;
@@ -100,11 +100,11 @@ bool render(const SettingsShot &shot, QSize size, const QDir &output)
 
 } // namespace
 
-bool renderSettingsShots(const QDir &output)
+bool renderSettingsShots(const QDir &output, const QString &suffix)
 {
     bool allSaved = true;
     for (const SettingsShot &shot : settingsShots())
         for (const QSize size : {QSize(900, 640), QSize(1400, 900)})
-            allSaved = render(shot, size, output) && allSaved;
+            allSaved = render(shot, size, output, suffix) && allSaved;
     return allSaved;
 }
