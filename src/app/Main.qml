@@ -25,6 +25,7 @@ ApplicationWindow {
     palette.mid: Theme.gray4
 
     RootContent {
+        id: content
         anchors.fill: parent
         focus: true
         userStore: AppRoot.userStore
@@ -33,6 +34,28 @@ ApplicationWindow {
         appleSync: AppRoot.appleSync
         calendarAccess: AppRoot.calendarAccess
         onDeleteAccountRequested: AppRoot.deleteAccountAndData()
+    }
+
+    // A later launch's date and clicked reminders show their day or event once somebody is signed in;
+    // a day asked for before that waits for the main view.
+    Connections {
+        target: AppRoot.windowRequests
+        function onDayRequested(day) { window.showPendingDay() }
+        function onEventRequested(eventId) {
+            if (content.mainView)
+                content.mainView.showEvent(eventId)
+        }
+    }
+    Connections {
+        target: content
+        function onMainViewChanged() { window.showPendingDay() }
+    }
+    function showPendingDay() {
+        const day = AppRoot.windowRequests.pendingDay
+        if (!content.mainView || isNaN(day.getTime()))
+            return
+        content.mainView.showDay(day)
+        AppRoot.windowRequests.clearPendingDay()
     }
 
     CalendarAccessDialog {

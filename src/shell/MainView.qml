@@ -127,6 +127,25 @@ FocusScope {
         }
     }
 
+    // Shows `day` in Day mode on the calendar screen, whatever was open (a date from the command
+    // line, a reminder whose event is gone).
+    function showDay(day) {
+        showCalendar()
+        screenLoader.item.screen.openDay(day)
+    }
+
+    // Opens the event in the editor on the calendar screen (a clicked reminder).
+    function showEvent(eventId) {
+        showCalendar()
+        screenLoader.item.screen.edit(eventId)
+    }
+
+    function showCalendar() {
+        menuState.closeMenu()
+        if (menuState.activeScreen !== MenuScreen.Calendar)
+            menuState.choose(MenuScreen.Calendar)
+    }
+
     Shortcut {
         sequence: menuState.shortcut
         onActivated: {

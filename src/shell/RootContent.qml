@@ -19,6 +19,8 @@ Item {
     // "Delete Account & Data" was confirmed in the settings.
     signal deleteAccountRequested()
     readonly property alias content: loader.item
+    // The main view while somebody is signed in, null otherwise.
+    readonly property var mainView: loader.sourceComponent === signedInContent ? loader.item : null
 
     Loader {
         id: loader

@@ -192,6 +192,20 @@ TestCase {
         compare(t.account.photoText(), "not an image")
     }
 
+    // A date from a later launch, or a reminder's day, leaves whatever screen is open for Day mode.
+    function test_showDayLeavesTheProfileForThatDayInDayMode() {
+        const t = open()
+        mouseClick(find(t.main.screen, "avatarButton"))
+        verify(t.main.screen.objectName === "profileView")
+        t.main.showDay(new Date(2026, 2, 14))
+        verify(t.main.screen.objectName === "calendarView")
+        compare(t.main.screen.screen.modeLabel, "Day")
+        const selected = t.main.screen.screen.selectedDate
+        compare(selected.getFullYear(), 2026)
+        compare(selected.getMonth(), 2)
+        compare(selected.getDate(), 14)
+    }
+
     function test_keyboardOpensMovesChoosesAndCloses() {
         const t = open()
         keyClick(Qt.Key_F9)
