@@ -9,12 +9,39 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// The SQLite store, counting the bytes of the values written through it.
+class CountingBackend final : public PreferenceBackend
+{
+public:
+    explicit CountingBackend(const QString &path, qint64 &bytes)
+        : m_inner(std::make_unique<SqlitePreferenceBackend>(path)), m_bytes(bytes)
+    {
+    }
+    QHash<QString, QVariant> loadAll() override { return m_inner->loadAll(); }
+    bool write(const QString &key, const QVariant &value) override
+    {
+        if (value.metaType() == QMetaType::fromType<QByteArray>())
+            m_bytes += value.toByteArray().size();
+        else if (value.metaType() == QMetaType::fromType<QStringList>())
+            m_bytes += value.toStringList().join(QChar(0)).toUtf8().size();
+        else
+            m_bytes += value.toString().toUtf8().size();
+        return m_inner->write(key, value);
+    }
+    bool remove(const QString &key) override { return m_inner->remove(key); }
+
+private:
+    std::unique_ptr<SqlitePreferenceBackend> m_inner;
+    qint64 &m_bytes;
+};
 
 const Calendar kCalendar(QTimeZone("America/New_York"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
 
@@ -76,10 +103,59 @@ void BM_SyncFirstPull(benchmark::State &state)
     state.counters["events"] = double(fixture.store->events().size());
 }
 
+// A first push of new local events to a Google calendar that holds nothing: one insert per event
+// and the listing, with the SQLite preference store. Reports the bytes written to it.
+void BM_SyncPushNew(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QList<CalendarEvent> events;
+    for (int i = 0; i < count; ++i) {
+        CalendarEvent event;
+        event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        event.title = QStringLiteral("New %1").arg(i);
+        event.startTime = kCalendar.instantAt(QDate(2024, 3, 20).addDays(i % 300), QTime(9, 0));
+        event.endTime = event.startTime.addingSeconds(3600);
+        event.date = kCalendar.startOfDay(event.startTime);
+        event.reminderMinutes = {15};
+        events.append(event);
+    }
+    qint64 bytesWritten = 0;
+    qint64 requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        FakeGoogleCalendar google;
+        FakeGoogleSignInClient signIn{FakeGoogleSignInClient::user(QStringLiteral("me@example.com"))};
+        GoogleCalendarAPI api{google.rootUrl(), &signIn};
+        GoogleSync sync{api, signIn};
+        qint64 bytes = 0;
+        Preferences preferences(std::make_unique<CountingBackend>(dir.filePath(QStringLiteral("prefs.sqlite")), bytes));
+        EventStore store(preferences, nullptr, dir.filePath(QStringLiteral("r")));
+        store.setCalendar(kCalendar);
+        store.setSignInClient(&signIn);
+        store.setSynchroniser(&sync);
+        store.setEvents(events);
+        bytes = 0;
+        state.ResumeTiming();
+
+        QCoro::waitFor(store.sync());
+
+        state.PauseTiming();
+        if (google.liveEvents().size() != count || store.lastSyncError())
+            state.SkipWithError("the push did not complete");
+        bytesWritten = bytes;
+        requests = google.requests().size();
+        state.ResumeTiming();
+    }
+    state.counters["bytesWritten"] = double(bytesWritten);
+    state.counters["requests"] = double(requests);
+}
+
 }
 
 BENCHMARK(BM_SyncPullMerge)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncFirstPull)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPushNew)->Arg(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -226,6 +226,9 @@ void UserStore::deleteAccount()
 QCoro::Task<> UserStore::disconnectThenSignOut()
 {
     GoogleSignInClient &google = m_google; // the client outlives the store
-    co_await google.disconnect();
+    // Signed out here before the revoke round trip: nothing may use the account meanwhile.
+    // disconnect() has taken the token it revokes by the time it first waits.
+    auto revoking = google.disconnect();
     google.signOut();
+    co_await revoking;
 }

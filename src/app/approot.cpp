@@ -65,6 +65,13 @@ AppRoot::~AppRoot()
     m_calendarDatabase->setAccessPrompt({}); // no question outlives the window
     m_calendarAccess.reset();
     m_appleSync.reset();
+    // Then the synchronisation: its requests are aborted and the store keeps what the last
+    // completed step wrote; only then the stores.
+    m_eventStore->stopSync();
+    m_eventStore->setSynchroniser(nullptr);
+    m_googleSync.reset();
+    m_googleApi.reset();
+    m_eventStore.reset();
     if (s_instance == this)
         s_instance = nullptr;
 }

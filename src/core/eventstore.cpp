@@ -21,8 +21,16 @@ EventStore::EventStore(Preferences &preferences, QObject *parent, const QString 
       m_recoveryFolder(recoveryFolder.isEmpty() ? RecoveryCopy::defaultFolder() : recoveryFolder),
       m_calendar(Calendar::current())
 {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(laterSaveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, &EventStore::flushPendingSave);
     load();
     loadPendingDeletes();
+}
+
+EventStore::~EventStore()
+{
+    flushPendingSave();
 }
 
 void EventStore::load()
@@ -61,6 +69,7 @@ void EventStore::keepUnreadable(const QString &name, const QByteArray &bytes) co
 
 void EventStore::save()
 {
+    m_saveTimer.stop();
     if (const auto bytes = EventCodec::encode(m_events))
         m_preferences.setBytes(key, *bytes);
     else
@@ -98,6 +107,23 @@ void EventStore::setCalendar(const Calendar &calendar)
     m_dayIndex.invalidate();
 }
 
+void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)
+{
+    if (index < 0 || index >= m_events.size())
+        return;
+    const CalendarEvent before = m_events.at(index);
+    m_events[index] = event;
+    m_dayIndex.replaced(index, before, event, m_calendar);
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void EventStore::flushPendingSave()
+{
+    if (m_saveTimer.isActive())
+        changed();
+}
+
 void EventStore::setPendingDeletes(const QStringList &ids)
 {
     m_pendingDeletes = ids;
@@ -118,6 +144,37 @@ void EventStore::setLastSyncError(const std::optional<QString> &message)
         return;
     m_lastSyncError = message;
     emit lastSyncErrorChanged();
+}
+
+void EventStore::stopSync()
+{
+    if (m_synchroniser)
+        m_synchroniser->cancel(*this);
+    needsResync = false;
+    setSyncing(false);
+}
+
+void EventStore::setAside(const CalendarEvent &refused, const QString &message)
+{
+    m_syncIssues.insert(refused.id, SyncIssue{message, refused});
+    emit syncIssuesChanged();
+}
+
+void EventStore::clearSyncIssue(const QString &id)
+{
+    if (m_syncIssues.remove(id) > 0)
+        emit syncIssuesChanged();
+}
+
+bool EventStore::isSetAside(const CalendarEvent &event) const
+{
+    const auto it = m_syncIssues.constFind(event.id);
+    return it != m_syncIssues.cend() && it->refused == event;
+}
+
+QString EventStore::syncIssue(const QString &id) const
+{
+    return m_syncIssues.value(id).message;
 }
 
 void EventStore::add(CalendarEvent event)
@@ -156,22 +213,48 @@ void EventStore::remove(const CalendarEvent &event)
 {
     if (event.appleEventId && (!m_appleDeleter || !m_appleDeleter(*event.appleEventId)))
         return;
-    // The caller may pass an element of the list itself: keep what is needed before removing.
+    // The caller may pass an element of the list itself, or an older copy of it: the Google ids
+    // to delete are those of the stored events (linked meanwhile, perhaps) and of the copy.
     const QString id = event.id;
-    const std::optional<QString> googleEventId = event.googleEventId;
+    QStringList remoteIds;
+    if (event.googleEventId)
+        remoteIds.append(*event.googleEventId);
+    for (const CalendarEvent &stored : std::as_const(m_events)) {
+        if (stored.id == id)
+            remoteIds.append(remoteIdsOf(stored));
+    }
+    remoteIds.removeDuplicates();
     if (m_events.removeIf([&](const CalendarEvent &stored) { return stored.id == id; }) > 0)
         m_dayIndex.invalidate(); // positions after the removed events moved
+    clearSyncIssue(id);
     changed();
-    if (googleEventId) {
-        setPendingDeletes(m_pendingDeletes + QStringList{*googleEventId});
+    if (!remoteIds.isEmpty()) {
+        setPendingDeletes(m_pendingDeletes + remoteIds);
         requestSync();
     }
+}
+
+// The Google event a stored event is linked to or, while a Google user is signed in, the one an
+// insert of it may have created without the answer arriving.
+QStringList EventStore::remoteIdsOf(const CalendarEvent &stored) const
+{
+    if (stored.googleEventId)
+        return {*stored.googleEventId};
+    if (m_synchroniser && signIn().hasSignedInUser()) {
+        if (const auto remoteId = m_synchroniser->remoteIdOfUnlinked(stored))
+            return {*remoteId};
+    }
+    return {};
 }
 
 void EventStore::clearAll()
 {
     setEvents({});
     setPendingDeletes({});
+    if (!m_syncIssues.isEmpty()) {
+        m_syncIssues.clear();
+        emit syncIssuesChanged();
+    }
 }
 
 GoogleSignInClient &EventStore::signIn() const

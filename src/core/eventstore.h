@@ -5,8 +5,10 @@
 #include "eventdayindex.h"
 #include "repeatrule.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -24,6 +26,11 @@ class EventSynchroniser
 public:
     virtual ~EventSynchroniser() = default;
     virtual QCoro::Task<> sync(EventStore &store) = 0;
+    // Stops the store's running synchronisation at once; nothing it receives later is written.
+    virtual void cancel(EventStore &) {}
+    // The remote id an event without one may have got from an insert whose answer was lost, so
+    // that deleting the event here deletes that remote copy too; nothing when it cannot have one.
+    virtual std::optional<QString> remoteIdOfUnlinked(const CalendarEvent &) const { return std::nullopt; }
 };
 
 // The single owner of the user's events. Every change of the list is written through to the
@@ -52,11 +59,18 @@ public:
     // could overwrite it, and the store starts without it.
     explicit EventStore(Preferences &preferences, QObject *parent = nullptr,
                         const QString &recoveryFolder = QString());
+    // Writes what setEventAtLater left unwritten.
+    ~EventStore() override;
 
     const QList<CalendarEvent> &events() const { return m_events; }
     // Whole and element-wise assignment; both save, even when nothing changed.
     void setEvents(QList<CalendarEvent> events);
     void setEventAt(qsizetype index, const CalendarEvent &event);
+    // Changes an event now and writes the list with the next save, at the latest after
+    // `laterSaveDelay`: for marks of the synchronisation that a crash may lose without harm.
+    void setEventAtLater(qsizetype index, const CalendarEvent &event);
+    void flushPendingSave();
+    static constexpr int laterSaveDelay = 300; // milliseconds
 
     const QStringList &pendingDeletes() const { return m_pendingDeletes; }
     void setPendingDeletes(const QStringList &ids);
@@ -67,6 +81,17 @@ public:
     QString lastSyncErrorText() const { return m_lastSyncError.value_or(QString()); }
     void setLastSyncError(const std::optional<QString> &message);
     bool needsResync = false;
+    // Stops a running synchronisation at once (sign-out, account deletion, quitting).
+    void stopSync();
+
+    // Events Google refused for good (their content, not the connection, was the problem) are
+    // set aside with the message until the user changes them: isSetAside is true while the
+    // stored event still equals the refused one.
+    void setAside(const CalendarEvent &refused, const QString &message);
+    void clearSyncIssue(const QString &id);
+    bool isSetAside(const CalendarEvent &event) const;
+    // The message of the event's refused change, or an empty text.
+    Q_INVOKABLE QString syncIssue(const QString &id) const;
 
     void add(CalendarEvent event);
     void update(CalendarEvent event);
@@ -116,6 +141,7 @@ signals:
     void eventsChanged();
     void isSyncingChanged();
     void lastSyncErrorChanged();
+    void syncIssuesChanged();
 
 private:
     void load();
@@ -124,6 +150,13 @@ private:
     void changed(); // saves the list and announces it
     void keepUnreadable(const QString &name, const QByteArray &bytes) const;
     GoogleSignInClient &signIn() const;
+    QStringList remoteIdsOf(const CalendarEvent &stored) const;
+
+    struct SyncIssue
+    {
+        QString message;
+        CalendarEvent refused;
+    };
 
     Preferences &m_preferences;
     QString m_recoveryFolder;
@@ -139,4 +172,6 @@ private:
     EventSynchroniser *m_synchroniser = nullptr;
     GoogleSignInClient *m_signIn = nullptr;
     mutable EventDayIndex m_dayIndex; // filled by the const day queries
+    QTimer m_saveTimer;
+    QHash<QString, SyncIssue> m_syncIssues;
 };

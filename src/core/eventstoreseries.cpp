@@ -100,8 +100,8 @@ void EventStore::removeSeries(const CalendarEvent &event)
             kept.append(member);
             continue;
         }
-        if (member.googleEventId)
-            removedGoogleIds.append(*member.googleEventId);
+        removedGoogleIds.append(remoteIdsOf(member));
+        clearSyncIssue(member.id);
     }
     setEvents(std::move(kept));
     if (!removedGoogleIds.isEmpty()) {

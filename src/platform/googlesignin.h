@@ -81,6 +81,7 @@ public:
     // At once no current user, and nothing left to restore at the next start.
     virtual void signOut() = 0;
     // Revokes the application's access at Google. Answers once, with the error when it failed.
+    // Takes the token to revoke before it first waits; callers sign out without waiting for it.
     virtual QCoro::Task<std::optional<GoogleSignInError>> disconnect() = 0;
 
     bool hasSignedInUser() const { return currentUser().has_value(); }

@@ -9,6 +9,7 @@
 #include "icsfiles.h"
 #include "memorypreferencebackend.h"
 #include "photostripstore.h"
+#include "sqlitepreferencebackend.h"
 #include "userstore.h"
 
 #include <QBuffer>
@@ -307,6 +308,75 @@ private slots:
         QFETCH(QString, home);
         QFETCH(QString, shown);
         QCOMPARE(CalendarAccessPrompt::homeRelativePath(path, home), shown);
+    }
+
+    // The account is deleted while the synchronisation waits for Google's listing: the listing
+    // arrives and is dropped; nothing of the account comes back.
+    void deleteAccountDuringAListingLeavesNothing()
+    {
+        FakeGoogleCalendar server;
+        server.addEvent(FakeGoogleCalendar::timedEvent(QStringLiteral("Remote"), QStringLiteral("2024-03-20T15:00:00Z"),
+                                                       QStringLiteral("2024-03-20T16:00:00Z")));
+        server.holdNext("GET");
+        m_google->setRefreshError(std::nullopt);
+        m_google->setRestoreResult(googleUser());
+        {
+            AppRoot root(*m_preferences);
+            root.googleApi().setApiRoot(server.rootUrl());
+            root.windowAppeared();
+            QTRY_COMPARE(server.heldCount(), 1);
+
+            root.deleteAccountAndData();
+            QVERIFY(!m_google->hasSignedInUser()); // before the revoke answer
+            server.releaseHeld();
+            QTest::qWait(100);
+            QVERIFY(root.eventStore()->events().isEmpty());
+            QVERIFY(!root.eventStore()->isSyncing());
+            const QStringList keys = m_preferences->allKeys();
+            QVERIFY2(std::none_of(keys.begin(), keys.end(), [](const QString &k) { return k.startsWith(u"dayloom."); }),
+                     qPrintable(keys.join(u", ")));
+        }
+    }
+
+    // Quitting while a request waits for its answer: the stored data is what the last completed
+    // step left, and it reads back.
+    void quittingDuringARequestKeepsTheLastCompletedStep()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("prefs.sqlite"));
+        FakeGoogleCalendar server;
+        server.addEvent(FakeGoogleCalendar::timedEvent(QStringLiteral("Remote"), QStringLiteral("2024-03-20T15:00:00Z"),
+                                                       QStringLiteral("2024-03-20T16:00:00Z")));
+        m_google->setRefreshError(std::nullopt);
+        m_google->setRestoreResult(googleUser());
+        CalendarEvent added;
+        {
+            Preferences preferences(std::make_unique<SqlitePreferenceBackend>(database));
+            AppRoot root(preferences);
+            root.googleApi().setApiRoot(server.rootUrl());
+            root.windowAppeared();
+            QTRY_COMPARE(root.eventStore()->events().size(), 1);
+            QTRY_VERIFY(!root.eventStore()->isSyncing());
+
+            // The deletion completes; the insert after it is still waiting when the window closes.
+            server.holdNext("POST");
+            root.eventStore()->remove(root.eventStore()->events()[0]);
+            added.id = QStringLiteral("E1");
+            added.title = QStringLiteral("Unsent");
+            root.eventStore()->add(added);
+            QTRY_COMPARE(server.heldCount(), 1);
+            QVERIFY(root.eventStore()->pendingDeletes().isEmpty());
+        }
+        server.releaseHeld();
+        QTest::qWait(50);
+
+        Preferences reopened(std::make_unique<SqlitePreferenceBackend>(database));
+        EventStore store(reopened, nullptr, dir.filePath(QStringLiteral("r")));
+        QCOMPARE(store.events().size(), 1);
+        QCOMPARE(store.events()[0].title, QStringLiteral("Unsent"));
+        QVERIFY(store.events()[0].isDirty);
+        QVERIFY(!store.events()[0].googleEventId);
+        QVERIFY(store.pendingDeletes().isEmpty());
     }
 };
 

@@ -151,6 +151,7 @@ QString FakeGoogleCalendar::addEvent(QJsonObject event)
         event.insert(u"status"_qs, u"confirmed"_qs);
     if (!event.contains(u"updated"))
         event.insert(u"updated"_qs, nextUpdated());
+    m_indexOfId.insert(event.value(u"id").toString(), m_events.size());
     m_events.append(event);
     return event.value(u"id").toString();
 }
@@ -204,8 +205,26 @@ void FakeGoogleCalendar::cancelEvent(const QString &id)
 void FakeGoogleCalendar::forgetEvent(const QString &id)
 {
     const qsizetype index = indexOf(id);
-    if (index >= 0)
-        m_events.removeAt(index);
+    if (index < 0)
+        return;
+    m_events.removeAt(index);
+    m_indexOfId.clear();
+    for (qsizetype i = 0; i < m_events.size(); ++i)
+        m_indexOfId.insert(m_events.at(i).value(u"id").toString(), i);
+}
+
+void FakeGoogleCalendar::setFaults(quint32 seed, double failRate, double dropRate)
+{
+    m_random.emplace(seed);
+    m_failRate = failRate;
+    m_dropRate = dropRate;
+}
+
+bool FakeGoogleCalendar::chance(double rate)
+{
+    if (!m_random || rate <= 0)
+        return false;
+    return std::uniform_real_distribution<double>(0.0, 1.0)(*m_random) < rate;
 }
 
 void FakeGoogleCalendar::releaseHeld()
@@ -229,16 +248,26 @@ void FakeGoogleCalendar::handle(const QHttpServerRequest &request, QHttpServerRe
     m_requests.append(recorded);
     emit requestReceived();
 
-    if (const std::optional<Injection> injection = takeInjection(recorded.method)) {
-        if (injection->dropConnection) {
-            if (QTcpSocket *socket = responder.socket())
-                socket->abort();
-            return;
-        }
-        send(responder, {injection->status, injection->body});
+    std::optional<Injection> injection = takeInjection(recorded.method);
+    if (injection && injection->dropConnection) {
+        dropAnswer(responder);
+        return;
+    }
+    if (injection && !injection->dropAfterCommit) {
+        send(responder, {injection->status, injection->body}, injection->retryAfter);
+        return;
+    }
+    if (!injection && chance(m_failRate)) {
+        ++m_faultCount;
+        send(responder, {503, errorBody(503, "Backend Error")});
         return;
     }
     const Answer result = answer(recorded);
+    if (injection || chance(m_dropRate)) {
+        ++m_faultCount;
+        dropAnswer(responder);
+        return;
+    }
     if (takeHold(recorded.method)) {
         m_held.push_back({std::make_unique<QHttpServerResponder>(std::move(responder)), result});
         emit requestHeld();
@@ -338,7 +367,20 @@ FakeGoogleCalendar::Answer FakeGoogleCalendar::insert(const Request &request)
         return {400, errorBody(400, "Bad Request")};
     QJsonObject event;
     mergeInto(event, body.object());
-    event.remove(u"id"_qs);
+    // A client-chosen id: 5 to 1024 characters of base32hex, and never one that exists already,
+    // deleted events included.
+    if (event.contains(u"id")) {
+        const QString id = event.value(u"id").toString();
+        const bool valid = id.size() >= 5 && id.size() <= 1024 && std::all_of(id.begin(), id.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'v');
+        });
+        if (!valid)
+            return {400, errorBody(400, "Invalid resource id value.")};
+        if (indexOf(id) >= 0)
+            return {409, errorBody(409, "The requested identifier already exists.")};
+    } else {
+        event.remove(u"id"_qs);
+    }
     event.remove(u"status"_qs);
     event.remove(u"updated"_qs);
     const QString id = addEvent(event);
@@ -372,11 +414,7 @@ FakeGoogleCalendar::Answer FakeGoogleCalendar::remove(const QString &id)
 
 qsizetype FakeGoogleCalendar::indexOf(const QString &id) const
 {
-    for (qsizetype i = 0; i < m_events.size(); ++i) {
-        if (m_events.at(i).value(u"id").toString() == id)
-            return i;
-    }
-    return -1;
+    return m_indexOfId.value(id, -1);
 }
 
 // Each change moves "updated" on by one second, in Google's form with milliseconds.
@@ -394,12 +432,22 @@ QString FakeGoogleCalendar::pageToken(int offset)
     return token;
 }
 
-void FakeGoogleCalendar::send(QHttpServerResponder &responder, const Answer &answer)
+void FakeGoogleCalendar::dropAnswer(QHttpServerResponder &responder)
+{
+    if (QTcpSocket *socket = responder.socket())
+        socket->abort();
+}
+
+void FakeGoogleCalendar::send(QHttpServerResponder &responder, const Answer &answer, int retryAfter)
 {
     // Headers and body go out in separate writes; without this, Nagle's algorithm and delayed
     // acknowledgements hold each answer back for about 40 ms.
     if (QTcpSocket *socket = responder.socket())
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Always with a body (maybe empty), which also sends its length.
-    responder.write(answer.body, "application/json", static_cast<QHttpServerResponder::StatusCode>(answer.status));
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(answer.status);
+    if (retryAfter >= 0)
+        responder.write(answer.body, {{"Content-Type", "application/json"}, {"Retry-After", QByteArray::number(retryAfter)}}, status);
+    else
+        responder.write(answer.body, "application/json", status);
 }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <random>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,20 @@ public:
             injection.dropConnection = true;
             return injection;
         }
+        // The request takes effect, then the connection closes without the answer.
+        static Injection droppedAnswer()
+        {
+            Injection injection;
+            injection.dropAfterCommit = true;
+            return injection;
+        }
+        // 429 with a Retry-After header of `seconds`, or none when negative.
+        static Injection rateLimited(int seconds = -1)
+        {
+            Injection injection = answer(429, R"({"error":{"code":429,"message":"Rate Limit Exceeded","errors":[{"reason":"rateLimitExceeded"}]}})");
+            injection.retryAfter = seconds;
+            return injection;
+        }
         Injection &forMethod(QByteArray name) { method = std::move(name); return *this; }
         Injection &skipping(int requests) { skip = requests; return *this; }
         Injection &repeated(int count) { times = count; return *this; } // -1: every matching request
@@ -67,7 +82,15 @@ public:
         int status = 500;
         QByteArray body;
         bool dropConnection = false;
+        bool dropAfterCommit = false;
+        int retryAfter = -1; // seconds; sent as Retry-After when not negative
     };
+
+    // Random faults on every request from now on, drawn from `seed`: a share `failRate` is
+    // answered 503 without taking effect, and of the rest a share `dropRate` takes effect and then
+    // loses its answer (the connection closes). Rates of 0 turn them off.
+    void setFaults(quint32 seed, double failRate, double dropRate);
+    int faultCount() const { return m_faultCount; }
 
     explicit FakeGoogleCalendar(QObject *parent = nullptr);
     ~FakeGoogleCalendar() override;
@@ -132,7 +155,9 @@ private:
     qsizetype indexOf(const QString &id) const;
     QString nextUpdated();
     QString pageToken(int offset);
-    static void send(QHttpServerResponder &responder, const Answer &answer);
+    static void send(QHttpServerResponder &responder, const Answer &answer, int retryAfter = -1);
+    static void dropAnswer(QHttpServerResponder &responder);
+    bool chance(double rate);
 
     QHttpServer m_server;
     quint16 m_port = 0;
@@ -142,6 +167,11 @@ private:
     QList<QByteArray> m_holds;
     std::vector<HeldAnswer> m_held;
     QHash<QString, int> m_pageTokens; // token -> offset of the page it names
+    QHash<QString, qsizetype> m_indexOfId;
+    std::optional<std::mt19937> m_random;
+    double m_failRate = 0;
+    double m_dropRate = 0;
+    int m_faultCount = 0;
     int m_maxPageSize = 2500;
     int m_nextId = 1;
     int m_updates = 0;

@@ -20,6 +20,13 @@ private slots:
         const QString denied = u"Google Calendar access was denied. Sign out, sign in again, and allow Calendar access."_qs;
         QTest::newRow("401") << Error(APIError::requestFailed(401, u"body"_qs)) << denied;
         QTest::newRow("403") << Error(APIError::requestFailed(403, QString())) << denied;
+        const QString slowDown = u"Google Calendar is receiving too many requests. Dayloom will try again later."_qs;
+        QTest::newRow("429") << Error(APIError::requestFailed(429, QString())) << slowDown;
+        QTest::newRow("403 rate limit")
+                << Error(APIError::requestFailed(403, uR"({"error":{"errors":[{"reason":"userRateLimitExceeded"}]}})"_qs))
+                << slowDown;
+        QTest::newRow("403 other reason")
+                << Error(APIError::requestFailed(403, uR"({"error":{"errors":[{"reason":"forbidden"}]}})"_qs)) << denied;
         QTest::newRow("500") << Error(APIError::requestFailed(500, u"secret body"_qs))
                              << u"Google Calendar returned an error (500)."_qs;
         QTest::newRow("404") << Error(APIError::requestFailed(404, QString())) << u"Google Calendar returned an error (404)."_qs;

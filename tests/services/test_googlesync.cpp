@@ -1,4 +1,5 @@
 #include "awaittask.h"
+#include "synctestsupport.h"
 #include "clock.h"
 #include "eventstore.h"
 #include "fakegooglecalendar.h"
@@ -17,23 +18,7 @@
 
 namespace {
 
-const Calendar kNewYork(QTimeZone("America/New_York"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
-
-Instant at(QDate date, QTime time = QTime(0, 0))
-{
-    return kNewYork.instantAt(date, time);
-}
-
-CalendarEvent localEvent(const QString &title, QDate day, QTime start = QTime(9, 0))
-{
-    CalendarEvent event;
-    event.id = Uuid::create();
-    event.title = title;
-    event.startTime = at(day, start);
-    event.endTime = event.startTime.addingSeconds(3600);
-    event.date = at(day);
-    return event;
-}
+using namespace SyncTestSupport;
 
 const CalendarEvent *findByTitle(const EventStore &store, const QString &title)
 {

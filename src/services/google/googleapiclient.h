@@ -50,6 +50,18 @@ using Error = std::variant<APIError, NetworkError, DecodingError, GoogleSignInEr
 // The status of a requestFailed error, or nothing for every other error.
 std::optional<int> failedStatus(const Error &error);
 
+// The error of a request that was stopped on purpose (sign-out, another account, quitting).
+NetworkError cancelled();
+bool isCancelled(const Error &error);
+// Google asks the client to slow down: 429, or 403 whose reason is a rate limit.
+bool isRateLimited(const Error &error);
+// A request that can never succeed as it is: 400 (Google refuses the content) or an event id
+// that cannot be made into a URL. Sending it again without a change would fail again.
+bool isPermanent(const Error &error);
+
+// Who a token belongs to: the lower-cased e-mail, or the user id when the profile has none.
+QString accountKey(const GoogleUser &user);
+
 // The one-line text shown to the user for any error of a synchronisation.
 QString syncErrorMessage(const Error &error);
 
@@ -83,6 +95,9 @@ namespace GoogleAPIClient {
 
 // The current user's access token, refreshed by the sign-in client when it is about to expire.
 // Fails with notSignedIn when nobody is signed in, or with the sign-in client's own error.
-QCoro::Task<GoogleResult<QString>> validAccessToken(GoogleSignInClient &client);
+// With `account`, a token of any other account (the user changed meanwhile) is refused with
+// cancelled() instead.
+QCoro::Task<GoogleResult<QString>> validAccessToken(GoogleSignInClient &client,
+                                                    std::optional<QString> account = std::nullopt);
 
 } // namespace GoogleAPIClient

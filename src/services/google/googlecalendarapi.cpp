@@ -10,7 +10,10 @@
 #include <QStringDecoder>
 #include <QUrlQuery>
 
+#include <QTimer>
+
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 
 using GoogleAPIClient::APIError;
 using GoogleAPIClient::NetworkError;
@@ -61,6 +64,16 @@ GoogleResult<QByteArray> outcomeOf(QNetworkReply &reply)
     return APIError::requestFailed(code, textOrUnknown(body));
 }
 
+// The wait a rate-limited answer asks for: its Retry-After in seconds, or nothing.
+std::optional<std::chrono::milliseconds> retryAfter(const QNetworkReply &reply)
+{
+    bool ok = false;
+    const int seconds = reply.rawHeader("Retry-After").trimmed().toInt(&ok);
+    if (!ok || seconds < 0)
+        return std::nullopt;
+    return std::chrono::seconds(seconds);
+}
+
 APIError invalidEventId()
 {
     return APIError::requestFailed(-1, QStringLiteral("Invalid event id"));
@@ -93,6 +106,37 @@ GoogleCalendarAPI::GoogleCalendarAPI(const QUrl &apiRoot, GoogleSignInClient *si
 }
 
 GoogleCalendarAPI::~GoogleCalendarAPI() = default;
+
+void GoogleRequestScope::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    // Aborting finishes a reply at once, which resumes its request; copies, since that changes
+    // the lists.
+    const QList<QPointer<QNetworkReply>> replies = std::exchange(m_replies, {});
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply)
+            reply->abort();
+    }
+    const QList<QPointer<QTimer>> timers = std::exchange(m_timers, {});
+    for (const QPointer<QTimer> &timer : timers) {
+        if (timer)
+            timer->start(0);
+    }
+}
+
+void GoogleRequestScope::track(QNetworkReply *reply)
+{
+    m_replies.removeAll(nullptr);
+    m_replies.append(reply);
+}
+
+void GoogleRequestScope::track(QTimer *timer)
+{
+    m_timers.removeAll(nullptr);
+    m_timers.append(timer);
+}
 
 GoogleSignInClient &GoogleCalendarAPI::signIn() const
 {
@@ -130,42 +174,76 @@ std::optional<QUrl> GoogleCalendarAPI::eventUrl(const QString &eventId) const
     return url;
 }
 
-QCoro::Task<GoogleResult<QByteArray>> GoogleCalendarAPI::send(QByteArray method, QUrl url, std::optional<QByteArray> body)
+QCoro::Task<> GoogleCalendarAPI::wait(std::chrono::milliseconds delay, std::shared_ptr<GoogleRequestScope> scope)
 {
-    const GoogleResult<QString> token = co_await GoogleAPIClient::validAccessToken(signIn());
-    if (!token)
-        co_return token.error();
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early, before Retry-After
+    if (scope)
+        scope->track(&timer); // cancelling fires it at once
+    timer.start(delay);
+    co_await qCoro(&timer, &QTimer::timeout);
+}
 
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(m_timeout.count()));
-    // The bearer token must never follow a redirect to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setRawHeader("Authorization", "Bearer " + token.value().toUtf8());
-    if (body)
-        request.setRawHeader("Content-Type", "application/json");
+QCoro::Task<GoogleResult<QByteArray>> GoogleCalendarAPI::send(QByteArray method, QUrl url, std::optional<QByteArray> body,
+                                                              std::shared_ptr<GoogleRequestScope> scope)
+{
+    const std::weak_ptr<char> alive = m_alive;
+    const auto stopped = [&] { return alive.expired() || (scope && scope->isCancelled()); };
+    std::optional<QString> account;
+    if (scope)
+        account = scope->account();
 
-    QPointer<QNetworkReply> reply;
-    if (method == "GET")
-        reply = m_network->get(request);
-    else if (method == "POST")
-        reply = m_network->post(request, body.value_or(QByteArray()));
-    else if (method == "DELETE")
-        reply = m_network->deleteResource(request);
-    else
-        reply = m_network->sendCustomRequest(request, method, body.value_or(QByteArray()));
-    const auto cleanup = qScopeGuard([reply] {
-        if (reply)
-            reply->deleteLater();
-    });
+    for (int attempt = 0;; ++attempt) {
+        if (stopped())
+            co_return GoogleAPIClient::cancelled();
+        const GoogleResult<QString> token = co_await GoogleAPIClient::validAccessToken(signIn(), account);
+        if (stopped())
+            co_return GoogleAPIClient::cancelled();
+        if (!token)
+            co_return token.error();
 
-    co_await reply.get();
-    if (!reply)
-        co_return NetworkError{QNetworkReply::OperationCanceledError, QStringLiteral("The request was cancelled.")};
-    co_return outcomeOf(*reply);
+        QNetworkRequest request(url);
+        request.setTransferTimeout(int(m_timeout.count()));
+        // The bearer token must never follow a redirect to another host.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        request.setRawHeader("Authorization", "Bearer " + token.value().toUtf8());
+        if (body)
+            request.setRawHeader("Content-Type", "application/json");
+
+        QPointer<QNetworkReply> reply;
+        if (method == "GET")
+            reply = m_network->get(request);
+        else if (method == "POST")
+            reply = m_network->post(request, body.value_or(QByteArray()));
+        else if (method == "DELETE")
+            reply = m_network->deleteResource(request);
+        else
+            reply = m_network->sendCustomRequest(request, method, body.value_or(QByteArray()));
+        const auto cleanup = qScopeGuard([reply] {
+            if (reply)
+                reply->deleteLater();
+        });
+        if (scope)
+            scope->track(reply);
+
+        co_await reply.get();
+        if (stopped() || !reply)
+            co_return GoogleAPIClient::cancelled();
+        GoogleResult<QByteArray> outcome = outcomeOf(*reply);
+        if (outcome.ok() || !GoogleAPIClient::isRateLimited(outcome.error()) || attempt >= maxRateLimitRetries)
+            co_return outcome;
+
+        const std::chrono::milliseconds delay = retryAfter(*reply).value_or(firstBackOff * (1 << attempt));
+        if (delay > longestBackOff)
+            co_return outcome;
+        co_await wait(std::chrono::milliseconds(qint64(double(delay.count()) * m_backOffScale)), scope);
+    }
 }
 
 QCoro::Task<GoogleResult<GoogleCalendarAPI::EventsListResponse>>
-GoogleCalendarAPI::fetchPage(Instant windowStart, Instant windowEnd, std::optional<QString> pageToken)
+GoogleCalendarAPI::fetchPage(Instant windowStart, Instant windowEnd, std::optional<QString> pageToken,
+                             std::shared_ptr<GoogleRequestScope> scope)
 {
     QString query;
     addQueryItem(query, QStringLiteral("timeMin"), GoogleDateFormat::formatDateTime(windowStart));
@@ -178,13 +256,14 @@ GoogleCalendarAPI::fetchPage(Instant windowStart, Instant windowEnd, std::option
     QUrl url = collectionUrl();
     url.setQuery(query, QUrl::StrictMode);
 
-    const GoogleResult<QByteArray> answer = co_await send("GET", url, std::nullopt);
+    const GoogleResult<QByteArray> answer = co_await send("GET", url, std::nullopt, scope);
     if (!answer)
         co_return answer.error();
     co_return decodeEventsPage(answer.value());
 }
 
-QCoro::Task<GoogleResult<GoogleCalendarAPI::FetchResult>> GoogleCalendarAPI::fetchEvents(Calendar calendar)
+QCoro::Task<GoogleResult<GoogleCalendarAPI::FetchResult>> GoogleCalendarAPI::fetchEvents(Calendar calendar,
+                                                                                      std::shared_ptr<GoogleRequestScope> scope)
 {
     const Instant now = Clock::shared().now();
     FetchResult result;
@@ -194,7 +273,7 @@ QCoro::Task<GoogleResult<GoogleCalendarAPI::FetchResult>> GoogleCalendarAPI::fet
     std::optional<QString> pageToken;
     int pages = 0;
     do {
-        GoogleResult<EventsListResponse> page = co_await fetchPage(result.windowStart, result.windowEnd, pageToken);
+        GoogleResult<EventsListResponse> page = co_await fetchPage(result.windowStart, result.windowEnd, pageToken, scope);
         if (!page)
             co_return page.error();
         result.events.append(std::move(page.value().items));
@@ -208,31 +287,33 @@ QCoro::Task<GoogleResult<GoogleCalendarAPI::FetchResult>> GoogleCalendarAPI::fet
     co_return result;
 }
 
-QCoro::Task<GoogleResult<GoogleCalendarAPI::GoogleEvent>> GoogleCalendarAPI::insertEvent(GoogleEventWrite body)
+QCoro::Task<GoogleResult<GoogleCalendarAPI::GoogleEvent>> GoogleCalendarAPI::insertEvent(GoogleEventWrite body,
+                                                                                      std::shared_ptr<GoogleRequestScope> scope)
 {
-    const GoogleResult<QByteArray> answer = co_await send("POST", collectionUrl(), encodeWriteBody(body));
+    const GoogleResult<QByteArray> answer = co_await send("POST", collectionUrl(), encodeWriteBody(body), scope);
     if (!answer)
         co_return answer.error();
     co_return decodeEvent(answer.value());
 }
 
-QCoro::Task<GoogleResult<GoogleCalendarAPI::GoogleEvent>> GoogleCalendarAPI::patchEvent(QString eventId, GoogleEventWrite body)
+QCoro::Task<GoogleResult<GoogleCalendarAPI::GoogleEvent>> GoogleCalendarAPI::patchEvent(QString eventId, GoogleEventWrite body,
+                                                                                     std::shared_ptr<GoogleRequestScope> scope)
 {
     const std::optional<QUrl> url = eventUrl(eventId);
     if (!url)
         co_return invalidEventId();
-    const GoogleResult<QByteArray> answer = co_await send("PATCH", *url, encodeWriteBody(body));
+    const GoogleResult<QByteArray> answer = co_await send("PATCH", *url, encodeWriteBody(body), scope);
     if (!answer)
         co_return answer.error();
     co_return decodeEvent(answer.value());
 }
 
-QCoro::Task<GoogleResult<>> GoogleCalendarAPI::deleteEvent(QString eventId)
+QCoro::Task<GoogleResult<>> GoogleCalendarAPI::deleteEvent(QString eventId, std::shared_ptr<GoogleRequestScope> scope)
 {
     const std::optional<QUrl> url = eventUrl(eventId);
     if (!url)
         co_return invalidEventId();
-    const GoogleResult<QByteArray> answer = co_await send("DELETE", *url, std::nullopt);
+    const GoogleResult<QByteArray> answer = co_await send("DELETE", *url, std::nullopt, scope);
     if (!answer)
         co_return answer.error();
     co_return GoogleResult<>(std::monostate{});

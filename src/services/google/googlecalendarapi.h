@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QUrl>
 
@@ -17,11 +19,38 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class GoogleSignInClient;
 
+// Binds requests to one synchronisation pass: every request carries the access token of the
+// pass's account and no other, and cancel() aborts the requests in flight and the waits between
+// retries, and refuses further ones. A cancelled request fails with GoogleAPIClient::cancelled().
+class GoogleRequestScope
+{
+public:
+    explicit GoogleRequestScope(QString account) : m_account(std::move(account)) {}
+    GoogleRequestScope(const GoogleRequestScope &) = delete;
+    GoogleRequestScope &operator=(const GoogleRequestScope &) = delete;
+
+    // GoogleAPIClient::accountKey of the account the requests belong to.
+    const QString &account() const { return m_account; }
+    bool isCancelled() const { return m_cancelled; }
+    void cancel();
+
+private:
+    friend class GoogleCalendarAPI;
+    void track(QNetworkReply *reply);
+    void track(QTimer *timer);
+
+    QString m_account;
+    bool m_cancelled = false;
+    QList<QPointer<QNetworkReply>> m_replies;
+    QList<QPointer<QTimer>> m_timers;
+};
+
 // The four requests to the user's primary Google calendar, their JSON bodies and the conversion
-// between a CalendarEvent and Google's event resource. Requests are sent one at a time by the
-// caller; each takes a fresh access token just before it is built.
+// between a CalendarEvent and Google's event resource. Each request takes a fresh access token just
+// before it is built; several may be in flight at once.
 class GoogleCalendarAPI
 {
 public:
@@ -51,6 +80,7 @@ public:
 
     // The body of an insert or a patch. Both keys of each time are always written, the unused
     // one as null, so that a patch switching between timed and all-day clears the other form.
+    // An insert carries the client-chosen id first.
     struct GoogleEventWrite
     {
         QString summary;
@@ -58,6 +88,7 @@ public:
         QString location;
         EventTime start;
         EventTime end;
+        std::optional<QString> id; // inserts only: the id the client chose (GoogleEventId), sent first
         bool operator==(const GoogleEventWrite &) const = default;
     };
 
@@ -92,6 +123,12 @@ public:
     static constexpr int windowDaysBack = 30;
     static constexpr int windowDaysAhead = 365;
     static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+    // Rate limiting (429, or 403 with a rate-limit reason): the request is sent again after the
+    // server's Retry-After, or after 1, 2, 4 seconds without one; a longer wait, or a fourth
+    // refusal, fails the request with the rate-limit error.
+    static constexpr int maxRateLimitRetries = 3;
+    static constexpr std::chrono::milliseconds firstBackOff{1'000};
+    static constexpr std::chrono::milliseconds longestBackOff{30'000};
 
     // https://www.googleapis.com: scheme, host and port of the API.
     static QUrl defaultApiRoot();
@@ -108,14 +145,20 @@ public:
     std::chrono::milliseconds timeout() const { return m_timeout; }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     void setSignInClient(GoogleSignInClient *signIn) { m_signIn = signIn; }
+    // Scales every back-off wait (tests shorten the exponential waits with it).
+    void setBackOffScale(double scale) { m_backOffScale = scale; }
 
     // Lists the window from 30 days before now (the shared clock) to 365 days after, at most
-    // 20 pages. Any failing page fails the whole listing.
-    QCoro::Task<GoogleResult<FetchResult>> fetchEvents(Calendar calendar = Calendar::current());
-    // The created event, with Google's "id" and "updated".
-    QCoro::Task<GoogleResult<GoogleEvent>> insertEvent(GoogleEventWrite body);
-    QCoro::Task<GoogleResult<GoogleEvent>> patchEvent(QString eventId, GoogleEventWrite body);
-    QCoro::Task<GoogleResult<>> deleteEvent(QString eventId);
+    // 20 pages. Any failing page fails the whole listing. With a scope, the requests belong to it.
+    QCoro::Task<GoogleResult<FetchResult>> fetchEvents(Calendar calendar = Calendar::current(),
+                                                       std::shared_ptr<GoogleRequestScope> scope = {});
+    // The created event, with Google's "id" and "updated". With a client-chosen id in the body,
+    // an id that exists already (an earlier insert of the same event) fails with 409.
+    QCoro::Task<GoogleResult<GoogleEvent>> insertEvent(GoogleEventWrite body,
+                                                       std::shared_ptr<GoogleRequestScope> scope = {});
+    QCoro::Task<GoogleResult<GoogleEvent>> patchEvent(QString eventId, GoogleEventWrite body,
+                                                      std::shared_ptr<GoogleRequestScope> scope = {});
+    QCoro::Task<GoogleResult<>> deleteEvent(QString eventId, std::shared_ptr<GoogleRequestScope> scope = {});
 
     // What Google receives of an event; all-day days are those of the calendar's time zone.
     static GoogleEventWrite makeWriteBody(const CalendarEvent &event, const Calendar &calendar = Calendar::current());
@@ -135,8 +178,11 @@ public:
 
 private:
     QCoro::Task<GoogleResult<EventsListResponse>> fetchPage(Instant windowStart, Instant windowEnd,
-                                                            std::optional<QString> pageToken);
-    QCoro::Task<GoogleResult<QByteArray>> send(QByteArray method, QUrl url, std::optional<QByteArray> body);
+                                                            std::optional<QString> pageToken,
+                                                            std::shared_ptr<GoogleRequestScope> scope);
+    QCoro::Task<GoogleResult<QByteArray>> send(QByteArray method, QUrl url, std::optional<QByteArray> body,
+                                               std::shared_ptr<GoogleRequestScope> scope);
+    QCoro::Task<> wait(std::chrono::milliseconds delay, std::shared_ptr<GoogleRequestScope> scope);
     QUrl collectionUrl() const;
     std::optional<QUrl> eventUrl(const QString &eventId) const;
     GoogleSignInClient &signIn() const;
@@ -145,4 +191,7 @@ private:
     QUrl m_apiRoot;
     std::chrono::milliseconds m_timeout = defaultTimeout;
     GoogleSignInClient *m_signIn = nullptr;
+    double m_backOffScale = 1.0;
+    // Expires with this object: a coroutine resumed after it checks this before touching members.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

@@ -164,6 +164,10 @@ QByteArray GoogleCalendarAPI::encodeWriteBody(const GoogleEventWrite &body)
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
+    if (body.id) {
+        writeKey(writer, "id");
+        writeString(writer, *body.id);
+    }
     writeKey(writer, "summary");
     writeString(writer, body.summary);
     writeKey(writer, "description");
@@ -214,7 +218,7 @@ GoogleResult<GoogleCalendarAPI::EventsListResponse> GoogleCalendarAPI::decodeEve
 
 GoogleCalendarAPI::GoogleEventWrite GoogleCalendarAPI::makeWriteBody(const CalendarEvent &event, const Calendar &calendar)
 {
-    GoogleEventWrite body{event.title, event.notes, event.location, {}, {}};
+    GoogleEventWrite body{event.title, event.notes, event.location, {}, {}, std::nullopt};
     if (event.isAllDay) {
         body.start = allDayEventTime(event.startTime, calendar);
         body.end = allDayEventTime(event.endTime, calendar);

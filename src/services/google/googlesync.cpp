@@ -1,10 +1,14 @@
 #include "googlesync.h"
 
+#include "googleeventid.h"
 #include "palette.h"
 #include "preferences.h"
 #include "uuid.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,11 @@ bool isGone(const GoogleAPIClient::Error &error)
 {
     const auto status = GoogleAPIClient::failedStatus(error);
     return status == 404 || status == 410;
+}
+
+bool isConflict(const GoogleAPIClient::Error &error)
+{
+    return GoogleAPIClient::failedStatus(error) == 409;
 }
 
 qsizetype indexOfId(const QList<CalendarEvent> &events, const QString &id)
@@ -53,95 +62,223 @@ CalendarEvent newEventFromGoogle(const GoogleCalendarAPI::GoogleEvent &google,
     return event;
 }
 
-}
+} // namespace
 
 QList<CalendarEvent> mergeGoogleEvents(QList<CalendarEvent> events, const GoogleCalendarAPI::FetchResult &listing,
-                                       const QStringList &pendingDeletes, const Calendar &calendar)
+                                       const QStringList &pendingDeletes, const Calendar &calendar, bool *changed)
 {
+    bool anyChange = false;
     QSet<QString> fetchedIds;
-    for (const auto &google : listing.events)
+    QSet<QString> liveIds;
+    for (const auto &google : listing.events) {
         fetchedIds.insert(google.id);
+        if (!google.isCancelled())
+            liveIds.insert(google.id);
+    }
+    const QSet<QString> queuedDeletes(pendingDeletes.cbegin(), pendingDeletes.cend());
 
+    // First event of each Google id and of each local id; appended events join them.
+    QHash<QString, qsizetype> byGoogleId;
+    QHash<QString, qsizetype> byLocalId;
+    byGoogleId.reserve(events.size());
+    byLocalId.reserve(events.size());
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (events[i].googleEventId && !byGoogleId.contains(*events[i].googleEventId))
+            byGoogleId.insert(*events[i].googleEventId, i);
+        if (!byLocalId.contains(events[i].id))
+            byLocalId.insert(events[i].id, i);
+    }
+
+    QSet<QString> cancelledIds;
     for (const auto &google : listing.events) {
         if (google.isCancelled()) {
-            events.removeIf([&](const CalendarEvent &e) { return e.googleEventId == google.id && !e.isDirty; });
+            cancelledIds.insert(google.id);
             continue;
         }
         const auto times = GoogleCalendarAPI::eventTimes(google, calendar);
         if (!times)
             continue;
-        const auto local = std::find_if(events.begin(), events.end(),
-                                        [&](const CalendarEvent &e) { return e.googleEventId == google.id; });
-        if (local != events.end()) {
+        qsizetype index = byGoogleId.value(google.id, -1);
+        if (index < 0) {
+            // Created from a local event whose insert answer never arrived (or was not saved):
+            // link the original instead of adding a second copy. An original still linked to
+            // another event that Google lists as live is left alone.
+            if (const auto derived = GoogleEventId::parse(google.id)) {
+                const qsizetype original = byLocalId.value(derived->localId, -1);
+                if (original >= 0 && !events[original].appleEventId
+                    && (!events[original].googleEventId || !liveIds.contains(*events[original].googleEventId))) {
+                    events[original].googleEventId = google.id;
+                    byGoogleId.insert(google.id, original);
+                    anyChange = true;
+                    index = original;
+                }
+            }
+        }
+        if (index >= 0) {
+            CalendarEvent &local = events[index];
             // Local changes win until they are pushed; an unchanged "updated" means nothing to do.
-            if (!local->isDirty && local->googleUpdated != google.updated)
-                applyGoogleFields(*local, google, *times, calendar);
-        } else if (!pendingDeletes.contains(google.id)) {
+            if (!local.isDirty && local.googleUpdated != google.updated) {
+                const CalendarEvent before = local;
+                applyGoogleFields(local, google, *times, calendar);
+                anyChange = anyChange || !(before == local);
+            }
+        } else if (!queuedDeletes.contains(google.id)) {
             events.append(newEventFromGoogle(google, *times, calendar));
+            byGoogleId.insert(google.id, events.size() - 1);
+            if (!byLocalId.contains(events.last().id))
+                byLocalId.insert(events.last().id, events.size() - 1);
+            anyChange = true;
         }
     }
 
-    // Events missing from the listing were deleted at Google. Only a complete listing says so,
-    // and only for events a day or more inside the window, away from its edges.
-    if (listing.isComplete) {
-        const Instant innerStart = listing.windowStart.addingSeconds(kSecondsPerDay);
-        const Instant innerEnd = listing.windowEnd.addingSeconds(-kSecondsPerDay);
-        events.removeIf([&](const CalendarEvent &e) {
-            return e.googleEventId && !e.isDirty && e.startTime >= innerStart && e.endTime <= innerEnd
-                    && !fetchedIds.contains(*e.googleEventId);
-        });
-    }
+    // Deleted at Google: listed as cancelled, or missing from the listing. Only a complete listing
+    // says the latter, and only for events a day or more inside the window, away from its edges.
+    // Local changes Google has not received keep an event.
+    const Instant innerStart = listing.windowStart.addingSeconds(kSecondsPerDay);
+    const Instant innerEnd = listing.windowEnd.addingSeconds(-kSecondsPerDay);
+    const qsizetype removed = events.removeIf([&](const CalendarEvent &e) {
+        if (!e.googleEventId || e.isDirty)
+            return false;
+        if (cancelledIds.contains(*e.googleEventId))
+            return true;
+        return listing.isComplete && e.startTime >= innerStart && e.endTime <= innerEnd
+                && !fetchedIds.contains(*e.googleEventId);
+    });
+    anyChange = anyChange || removed > 0;
+    if (changed)
+        *changed = anyChange;
     return events;
 }
 
-GoogleSync::GoogleSync(GoogleCalendarAPI &api, GoogleSignInClient &signIn) : m_api(api), m_signIn(signIn) {}
+// One synchronisation run: the store, the account it belongs to (in its request scope) and the
+// first error of the current pass. Shared by the run's coroutines, which outlive a cancellation.
+struct GoogleSync::Run
+{
+    QPointer<EventStore> store;
+    std::shared_ptr<GoogleRequestScope> scope;
+    std::optional<GoogleAPIClient::Error> passError;
+    bool rateLimited = false; // Google asked to slow down: no more requests in this pass
+
+    bool isLive() const { return store && !scope->isCancelled(); }
+    bool mayContinue() const { return isLive() && !rateLimited; }
+};
+
+struct GoogleSync::DeleteQueue
+{
+    QStringList ids;
+    qsizetype next = 0;
+};
+
+struct GoogleSync::PushQueue
+{
+    QList<CalendarEvent> events;
+    qsizetype next = 0;
+};
+
+GoogleSync::GoogleSync(GoogleCalendarAPI &api, GoogleSignInClient &signIn) : m_api(api), m_signIn(signIn)
+{
+    // Signing out or switching accounts stops the run of the previous account at once.
+    connect(&m_signIn, &GoogleSignInClient::currentUserChanged, this, [this] {
+        if (m_run && !isCurrentAccount(*m_run))
+            stop(m_run);
+    });
+}
+
+GoogleSync::~GoogleSync()
+{
+    if (m_run)
+        stop(m_run);
+}
+
+bool GoogleSync::isCurrentAccount(const Run &run) const
+{
+    const std::optional<GoogleUser> user = m_signIn.currentUser();
+    return user && GoogleAPIClient::accountKey(*user) == run.scope->account();
+}
+
+// Ends the run now: its requests are aborted, and its coroutines, resumed with nothing to do,
+// return without touching the store.
+void GoogleSync::stop(RunPtr run)
+{
+    if (m_run == run)
+        m_run.reset();
+    run->scope->cancel();
+    if (run->store) {
+        run->store->needsResync = false;
+        run->store->setSyncing(false);
+    }
+}
+
+void GoogleSync::cancel(EventStore &store)
+{
+    if (m_run && m_run->store == &store)
+        stop(m_run);
+}
+
+std::optional<QString> GoogleSync::remoteIdOfUnlinked(const CalendarEvent &event) const
+{
+    if (event.googleEventId || event.appleEventId || !event.isDirty)
+        return std::nullopt;
+    return GoogleEventId::derive(event.id);
+}
 
 QCoro::Task<> GoogleSync::sync(EventStore &storeRef)
 {
-    if (!isSignedIn())
+    const std::optional<GoogleUser> user = m_signIn.currentUser();
+    if (!user)
         co_return;
     if (storeRef.isSyncing()) {
         storeRef.needsResync = true; // the running run makes one more pass
         co_return;
     }
-    QPointer<EventStore> store(&storeRef);
-    store->setSyncing(true);
-    store->needsResync = false;
+    const auto run = std::make_shared<Run>();
+    run->store = &storeRef;
+    run->scope = std::make_shared<GoogleRequestScope>(GoogleAPIClient::accountKey(*user));
+    m_run = run;
+    storeRef.setSyncing(true);
+    storeRef.needsResync = false;
     do {
-        co_await runPass(store);
-        if (!store)
+        co_await runPass(run);
+        // Stopped: stop() has ended the run, and this object may be gone.
+        if (run->scope->isCancelled())
             co_return;
-    } while (std::exchange(store->needsResync, false) && isSignedIn());
-    store->setSyncing(false);
+        if (!run->store) {
+            stop(run);
+            co_return;
+        }
+    } while (std::exchange(run->store->needsResync, false) && isCurrentAccount(*run));
+    m_run.reset();
+    run->store->flushPendingSave();
+    run->store->setSyncing(false);
 }
 
-QCoro::Task<> GoogleSync::runPass(QPointer<EventStore> store)
+QCoro::Task<> GoogleSync::runPass(RunPtr run)
 {
-    if (!isSignedIn())
+    if (!isCurrentAccount(*run))
         co_return;
-    m_passError.reset();
-    checkAccount(*store);
-    co_await sendPendingDeletes(store);
-    if (store)
-        co_await pushLocalChanges(store);
-    if (store)
-        co_await pullAndMerge(store);
-    if (!store)
+    run->passError.reset();
+    run->rateLimited = false;
+    checkAccount(*run->store, run->scope->account());
+    co_await sendPendingDeletes(run);
+    if (run->mayContinue())
+        co_await pushLocalChanges(run);
+    if (run->mayContinue())
+        co_await pullAndMerge(run);
+    if (!run->isLive())
         co_return;
-    if (m_passError)
-        store->setLastSyncError(GoogleAPIClient::syncErrorMessage(*m_passError));
+    if (run->passError)
+        run->store->setLastSyncError(GoogleAPIClient::syncErrorMessage(*run->passError));
     else
-        store->setLastSyncError(std::nullopt);
+        run->store->setLastSyncError(std::nullopt);
 }
 
 // The store holds one Google account's events. When another account signs in, the old account's
 // events leave the store (never deleted at Google) before anything is pushed.
-void GoogleSync::checkAccount(EventStore &store)
+void GoogleSync::checkAccount(EventStore &store, const QString &account)
 {
     const auto user = m_signIn.currentUser();
     if (!user || user->email().isEmpty())
         return;
-    const QString account = user->email().toLower();
     const auto synced = store.preferences().string(EventStore::syncedAccountKey);
     if (synced && *synced != account) {
         QList<CalendarEvent> kept = store.events();
@@ -152,79 +289,136 @@ void GoogleSync::checkAccount(EventStore &store)
     store.preferences().setString(EventStore::syncedAccountKey, account);
 }
 
-QCoro::Task<> GoogleSync::sendPendingDeletes(QPointer<EventStore> store)
+QCoro::Task<> GoogleSync::sendPendingDeletes(RunPtr run)
 {
-    const QStringList queued = store->pendingDeletes();
-    for (const QString &googleId : queued) {
-        const auto result = co_await m_api.deleteEvent(googleId);
-        if (!store)
+    auto queue = std::make_shared<DeleteQueue>();
+    queue->ids = run->store->pendingDeletes();
+    queue->ids.removeDuplicates(); // one request per id; the answer removes every copy
+    std::vector<QCoro::Task<>> workers;
+    for (int i = 0; i < m_requestsInFlight && i < queue->ids.size(); ++i)
+        workers.push_back(deleteWorker(run, queue));
+    for (auto &worker : workers)
+        co_await worker;
+}
+
+QCoro::Task<> GoogleSync::deleteWorker(RunPtr run, std::shared_ptr<DeleteQueue> queue)
+{
+    while (run->mayContinue() && queue->next < queue->ids.size()) {
+        const QString googleId = queue->ids.at(queue->next++);
+        const auto result = co_await m_api.deleteEvent(googleId, run->scope);
+        if (!run->isLive())
             co_return;
-        if (result.ok() || isGone(result.error())) {
-            QStringList remaining = store->pendingDeletes();
-            remaining.removeAll(googleId);
-            store->setPendingDeletes(remaining);
-        } else {
-            recordError(result.error());
+        // Gone already, or an id no request can ever name: nothing is left to do for it.
+        const bool done = result.ok() || isGone(result.error()) || GoogleAPIClient::isPermanent(result.error());
+        if (!result.ok() && !isGone(result.error()))
+            recordError(*run, result.error());
+        if (done) {
+            QStringList remaining = run->store->pendingDeletes();
+            if (remaining.removeAll(googleId) > 0)
+                run->store->setPendingDeletes(remaining);
         }
     }
 }
 
-QCoro::Task<> GoogleSync::pushLocalChanges(QPointer<EventStore> store)
+QCoro::Task<> GoogleSync::pushLocalChanges(RunPtr run)
 {
-    QList<CalendarEvent> dirty;
-    for (const CalendarEvent &event : store->events()) {
-        if (event.isDirty && !event.appleEventId)
-            dirty.append(event);
+    auto queue = std::make_shared<PushQueue>();
+    for (const CalendarEvent &event : run->store->events()) {
+        // An event Google refused for good waits until the user changes it.
+        if (event.isDirty && !event.appleEventId && !run->store->isSetAside(event))
+            queue->events.append(event);
     }
-    for (const CalendarEvent &copy : std::as_const(dirty)) {
-        co_await pushOne(store, copy);
-        if (!store)
-            co_return;
+    std::vector<QCoro::Task<>> workers;
+    for (int i = 0; i < m_requestsInFlight && i < queue->events.size(); ++i)
+        workers.push_back(pushWorker(run, queue));
+    for (auto &worker : workers)
+        co_await worker;
+    if (run->isLive())
+        run->store->flushPendingSave();
+}
+
+QCoro::Task<> GoogleSync::pushWorker(RunPtr run, std::shared_ptr<PushQueue> queue)
+{
+    while (run->mayContinue() && queue->next < queue->events.size())
+        co_await pushOne(run, queue->events.at(queue->next++));
+}
+
+QCoro::Task<> GoogleSync::pushOne(RunPtr run, CalendarEvent copy)
+{
+    if (!copy.googleEventId) {
+        co_await insert(run, copy, GoogleEventId::derive(copy.id));
+        co_return;
+    }
+    const auto body = GoogleCalendarAPI::makeWriteBody(copy, run->store->calendar());
+    const auto result = co_await m_api.patchEvent(*copy.googleEventId, body, run->scope);
+    if (!run->isLive())
+        co_return;
+    if (result.ok()) {
+        markSynced(*run->store, copy, *copy.googleEventId, result.value().updated);
+    } else if (isGone(result.error())) {
+        // Deleted at Google while changed here: created again, under the next derived id since
+        // Google keeps deleted ids. Until that succeeds the event stays linked to the gone id, so
+        // a retry after a lost answer picks the same new id.
+        co_await insert(run, copy, GoogleEventId::next(copy.id, *copy.googleEventId));
+    } else {
+        failed(*run, copy, result.error());
     }
 }
 
-QCoro::Task<> GoogleSync::pushOne(QPointer<EventStore> store, CalendarEvent copy)
+QCoro::Task<> GoogleSync::insert(RunPtr run, CalendarEvent copy, std::optional<QString> googleId)
 {
-    const auto body = GoogleCalendarAPI::makeWriteBody(copy, store->calendar());
-    if (copy.googleEventId) {
-        const auto result = co_await m_api.patchEvent(*copy.googleEventId, body);
-        if (!store)
-            co_return;
-        if (result.ok()) {
-            markSynced(*store, copy, *copy.googleEventId, result.value().updated);
-        } else if (isGone(result.error())) {
-            // Gone at Google: the next pass inserts it as a new event.
-            const qsizetype index = indexOfId(store->events(), copy.id);
-            if (index >= 0) {
-                CalendarEvent unlinked = store->events()[index];
-                unlinked.googleEventId.reset();
-                unlinked.googleUpdated.reset();
-                store->setEventAt(index, unlinked);
-            }
-            store->needsResync = true;
-        } else {
-            recordError(result.error());
+    auto body = GoogleCalendarAPI::makeWriteBody(copy, run->store->calendar());
+    body.id = googleId;
+    const auto result = co_await m_api.insertEvent(body, run->scope);
+    if (!run->isLive())
+        co_return;
+    if (result.ok()) {
+        created(*run, copy, result.value().id, result.value().updated);
+        co_return;
+    }
+    if (!googleId || !isConflict(result.error())) {
+        failed(*run, copy, result.error());
+        co_return;
+    }
+    // 409: an earlier insert of this event was committed though its answer was lost (or the
+    // network layer sent the request twice). Bring that event to the local content.
+    body.id.reset();
+    const auto patched = co_await m_api.patchEvent(*googleId, body, run->scope);
+    if (!run->isLive())
+        co_return;
+    if (patched.ok()) {
+        created(*run, copy, *googleId, patched.value().updated);
+    } else if (isGone(patched.error())) {
+        // That event was deleted at Google since: link it, and the next pass creates the event
+        // again under the following id.
+        const qsizetype index = indexOfId(run->store->events(), copy.id);
+        if (index >= 0) {
+            CalendarEvent linked = run->store->events()[index];
+            linked.googleEventId = googleId;
+            run->store->setEventAt(index, linked);
+            run->store->needsResync = true;
         }
-        co_return;
+    } else {
+        failed(*run, copy, patched.error());
     }
+}
 
-    const auto result = co_await m_api.insertEvent(body);
-    if (!store)
-        co_return;
-    if (!result.ok()) {
-        recordError(result.error());
-        co_return;
-    }
-    const auto &created = result.value();
-    if (indexOfId(store->events(), copy.id) < 0) {
+void GoogleSync::created(Run &run, const CalendarEvent &pushed, const QString &googleId,
+                         const std::optional<QString> &updated)
+{
+    EventStore &store = *run.store;
+    if (indexOfId(store.events(), pushed.id) < 0) {
         // Deleted here while it was being created there: delete it at Google too.
-        store->setPendingDeletes(store->pendingDeletes() + QStringList{created.id});
-        store->needsResync = true;
-        co_return;
+        if (!store.pendingDeletes().contains(googleId))
+            store.setPendingDeletes(store.pendingDeletes() + QStringList{googleId});
+        store.needsResync = true;
+        return;
     }
-    markSynced(*store, copy, created.id, created.updated);
+    markSynced(store, pushed, googleId, updated);
 }
 
+// Marks are kept in memory at once and written with the next save or shortly after: losing one
+// to a crash only costs a 409 (or a repeated patch) on the next pass.
 void GoogleSync::markSynced(EventStore &store, const CalendarEvent &pushed, const QString &googleId,
                             const std::optional<QString> &updated)
 {
@@ -237,33 +431,45 @@ void GoogleSync::markSynced(EventStore &store, const CalendarEvent &pushed, cons
     if (unchangedSincePush) {
         stored.googleUpdated = updated;
         stored.isDirty = false;
+        store.clearSyncIssue(pushed.id);
     } else {
         store.needsResync = true; // edited while in flight: stays dirty, sent again next pass
     }
-    store.setEventAt(index, stored);
+    store.setEventAtLater(index, stored);
 }
 
-QCoro::Task<> GoogleSync::pullAndMerge(QPointer<EventStore> store)
+void GoogleSync::failed(Run &run, const CalendarEvent &pushed, const Error &error)
+{
+    recordError(run, error);
+    if (GoogleAPIClient::isPermanent(error))
+        run.store->setAside(pushed, GoogleAPIClient::syncErrorMessage(error));
+}
+
+QCoro::Task<> GoogleSync::pullAndMerge(RunPtr run)
 {
     // Kept in a local: GCC 12 miscompiles a conditional expression inside a co_await.
-    const Calendar calendar = store->calendar();
-    const auto listing = co_await m_api.fetchEvents(calendar);
-    if (!store)
+    const Calendar calendar = run->store->calendar();
+    const auto listing = co_await m_api.fetchEvents(calendar, run->scope);
+    if (!run->isLive())
         co_return;
     if (!listing.ok()) {
-        recordError(listing.error());
+        recordError(*run, listing.error());
         co_return;
     }
-    if (!isSignedIn())
+    if (!isCurrentAccount(*run))
         co_return;
-    const QList<CalendarEvent> merged =
-            mergeGoogleEvents(store->events(), listing.value(), store->pendingDeletes(), store->calendar());
-    if (merged != store->events())
-        store->setEvents(merged);
+    EventStore &store = *run->store;
+    bool changed = false;
+    QList<CalendarEvent> merged =
+            mergeGoogleEvents(store.events(), listing.value(), store.pendingDeletes(), store.calendar(), &changed);
+    if (changed)
+        store.setEvents(std::move(merged));
 }
 
-void GoogleSync::recordError(const Error &error)
+void GoogleSync::recordError(Run &run, const Error &error)
 {
-    if (!m_passError)
-        m_passError = error;
+    if (GoogleAPIClient::isRateLimited(error))
+        run.rateLimited = true;
+    if (!run.passError)
+        run.passError = error;
 }

@@ -129,6 +129,7 @@ FocusScope {
                 required property string linkName
                 required property bool isRepeating
                 required property bool isSynced
+                required property string syncIssue
 
                 objectName: "eventRow" + index
                 width: ListView.view.width
@@ -158,6 +159,7 @@ FocusScope {
                     linkName: row.linkName
                     isRepeating: row.isRepeating
                     isSynced: row.isSynced
+                    syncIssue: row.syncIssue
                 }
 
                 swipe.right: AbstractButton {

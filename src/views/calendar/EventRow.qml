@@ -17,6 +17,8 @@ Rectangle {
     property string linkName
     property bool isRepeating
     property bool isSynced
+    // Why Google refused this event's last change; it is not sent again until the event changes.
+    property string syncIssue
 
     implicitHeight: content.implicitHeight + 20
     radius: 10
@@ -63,6 +65,15 @@ Rectangle {
                 text: row.detailText
                 font: Theme.caption
                 color: Theme.secondary
+            }
+            Text {
+                objectName: "syncIssueLine"
+                Layout.fillWidth: true
+                visible: row.syncIssue !== ""
+                wrapMode: Text.Wrap
+                text: row.syncIssue
+                font: Theme.caption
+                color: Theme.red
             }
             Text {
                 Layout.fillWidth: true

@@ -14,8 +14,16 @@ DayEventListModel::DayEventListModel(QObject *parent) : QAbstractListModel(paren
 
 void DayEventListModel::setStore(EventStore *store)
 {
-    if (m_watch.setStore(store))
-        emit storeChanged();
+    if (!m_watch.setStore(store))
+        return;
+    disconnect(m_issuesConnection);
+    if (store) {
+        m_issuesConnection = connect(store, &EventStore::syncIssuesChanged, this, [this] {
+            if (!m_events.isEmpty())
+                emit dataChanged(index(0), index(int(m_events.size()) - 1), {SyncIssueRole});
+        });
+    }
+    emit storeChanged();
 }
 
 void DayEventListModel::setDate(const QDateTime &date)
@@ -96,6 +104,7 @@ QVariant DayEventListModel::data(const QModelIndex &index, int role) const
     case LinkNameRole: return event.attachment ? event.attachment->name : QString();
     case IsRepeatingRole: return event.seriesId.has_value();
     case IsSyncedRole: return isSyncedWithGoogle(event);
+    case SyncIssueRole: return store()->syncIssue(event.id);
     default: return {};
     }
 }
@@ -113,5 +122,6 @@ QHash<int, QByteArray> DayEventListModel::roleNames() const
             {LinkNameRole, "linkName"},
             {IsRepeatingRole, "isRepeating"},
             {IsSyncedRole, "isSynced"},
+            {SyncIssueRole, "syncIssue"},
     };
 }

@@ -33,6 +33,7 @@ public:
         LinkNameRole,
         IsRepeatingRole,
         IsSyncedRole,
+        SyncIssueRole, // why Google refused the event's last change, or empty
     };
 
     explicit DayEventListModel(QObject *parent = nullptr);
@@ -61,6 +62,7 @@ private:
     void refresh();
 
     StoreWatch m_watch;
+    QMetaObject::Connection m_issuesConnection;
     Instant m_date;
     QList<CalendarEvent> m_events;
     QString m_headerText;
