@@ -11,6 +11,7 @@
 #include "photostripstore.h"
 #include "sqlitepreferencebackend.h"
 #include "userstore.h"
+#include "uuid.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
@@ -361,7 +362,7 @@ private slots:
             // The deletion completes; the insert after it is still waiting when the window closes.
             server.holdNext("POST");
             root.eventStore()->remove(root.eventStore()->events()[0]);
-            added.id = QStringLiteral("E1");
+            added.id = Uuid::create();
             added.title = QStringLiteral("Unsent");
             root.eventStore()->add(added);
             QTRY_COMPARE(server.heldCount(), 1);

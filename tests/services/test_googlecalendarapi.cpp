@@ -29,7 +29,7 @@ Calendar newYork()
 Api::GoogleEventWrite timedBody()
 {
     return {u"Standup"_qs, u"Notes"_qs, u"Room 1"_qs,
-            {u"2024-05-01T07:30:00Z"_qs, std::nullopt}, {u"2024-05-01T08:00:00Z"_qs, std::nullopt}};
+            {u"2024-05-01T07:30:00Z"_qs, std::nullopt}, {u"2024-05-01T08:00:00Z"_qs, std::nullopt}, std::nullopt};
 }
 
 QString messageOf(const GoogleAPIClient::Error &error)

@@ -169,7 +169,7 @@ private slots:
     void writeBodyEscapesText()
     {
         Api::GoogleEventWrite body{u"Say \"hi\"\\ \u00e9 \U0001F600"_qs, u"line\nbreak\ttab"_qs, QString(),
-                                   timed(u"2024-05-01T07:30:00Z"_qs), timed(u"2024-05-01T08:00:00Z"_qs)};
+                                   timed(u"2024-05-01T07:30:00Z"_qs), timed(u"2024-05-01T08:00:00Z"_qs), std::nullopt};
         const QByteArray json = Api::encodeWriteBody(body);
         // Plain literals: moc misreads raw strings that hold backslashes.
         QVERIFY(json.startsWith("{\"summary\":\"Say \\\"hi\\\"\\\\ \xc3\xa9 \xf0\x9f\x98\x80\","

@@ -198,10 +198,12 @@ QCoro::Task<GoogleResult<QByteArray>> GoogleCalendarAPI::send(QByteArray method,
         if (stopped())
             co_return GoogleAPIClient::cancelled();
         const GoogleResult<QString> token = co_await GoogleAPIClient::validAccessToken(signIn(), account);
+        // A sign-in error comes back even when the scope was stopped meanwhile: a rejected
+        // refresh signs the user out, and the caller may still say why.
+        if (!alive.expired() && !token)
+            co_return token.error();
         if (stopped())
             co_return GoogleAPIClient::cancelled();
-        if (!token)
-            co_return token.error();
 
         QNetworkRequest request(url);
         request.setTransferTimeout(int(m_timeout.count()));

@@ -155,6 +155,7 @@ QList<CalendarEvent> mergeGoogleEvents(QList<CalendarEvent> events, const Google
 struct GoogleSync::Run
 {
     QPointer<EventStore> store;
+    GoogleSignInClient *signIn = nullptr; // outlives every run
     std::shared_ptr<GoogleRequestScope> scope;
     std::optional<GoogleAPIClient::Error> passError;
     bool rateLimited = false; // Google asked to slow down: no more requests in this pass
@@ -162,6 +163,23 @@ struct GoogleSync::Run
     bool isLive() const { return store && !scope->isCancelled(); }
     bool mayContinue() const { return isLive() && !rateLimited; }
 };
+
+namespace {
+
+// After a wait: whether the run goes on. A run stopped because the sign-in client signed the user
+// out while refreshing the token (Google rejected it) still shows why; nothing else is written.
+template <typename T>
+bool goesOn(GoogleSync::Run &run, const GoogleResult<T> &result)
+{
+    if (run.isLive())
+        return true;
+    if (run.store && !run.signIn->hasSignedInUser() && !result.ok()
+        && std::holds_alternative<GoogleSignInError>(result.error()))
+        run.store->setLastSyncError(GoogleAPIClient::syncErrorMessage(result.error()));
+    return false;
+}
+
+} // namespace
 
 struct GoogleSync::DeleteQueue
 {
@@ -233,6 +251,7 @@ QCoro::Task<> GoogleSync::sync(EventStore &storeRef)
     }
     const auto run = std::make_shared<Run>();
     run->store = &storeRef;
+    run->signIn = &m_signIn;
     run->scope = std::make_shared<GoogleRequestScope>(GoogleAPIClient::accountKey(*user));
     m_run = run;
     storeRef.setSyncing(true);
@@ -306,7 +325,7 @@ QCoro::Task<> GoogleSync::deleteWorker(RunPtr run, std::shared_ptr<DeleteQueue> 
     while (run->mayContinue() && queue->next < queue->ids.size()) {
         const QString googleId = queue->ids.at(queue->next++);
         const auto result = co_await m_api.deleteEvent(googleId, run->scope);
-        if (!run->isLive())
+        if (!goesOn(*run, result))
             co_return;
         // Gone already, or an id no request can ever name: nothing is left to do for it.
         const bool done = result.ok() || isGone(result.error()) || GoogleAPIClient::isPermanent(result.error());
@@ -351,7 +370,7 @@ QCoro::Task<> GoogleSync::pushOne(RunPtr run, CalendarEvent copy)
     }
     const auto body = GoogleCalendarAPI::makeWriteBody(copy, run->store->calendar());
     const auto result = co_await m_api.patchEvent(*copy.googleEventId, body, run->scope);
-    if (!run->isLive())
+    if (!goesOn(*run, result))
         co_return;
     if (result.ok()) {
         markSynced(*run->store, copy, *copy.googleEventId, result.value().updated);
@@ -370,7 +389,7 @@ QCoro::Task<> GoogleSync::insert(RunPtr run, CalendarEvent copy, std::optional<Q
     auto body = GoogleCalendarAPI::makeWriteBody(copy, run->store->calendar());
     body.id = googleId;
     const auto result = co_await m_api.insertEvent(body, run->scope);
-    if (!run->isLive())
+    if (!goesOn(*run, result))
         co_return;
     if (result.ok()) {
         created(*run, copy, result.value().id, result.value().updated);
@@ -384,7 +403,7 @@ QCoro::Task<> GoogleSync::insert(RunPtr run, CalendarEvent copy, std::optional<Q
     // network layer sent the request twice). Bring that event to the local content.
     body.id.reset();
     const auto patched = co_await m_api.patchEvent(*googleId, body, run->scope);
-    if (!run->isLive())
+    if (!goesOn(*run, patched))
         co_return;
     if (patched.ok()) {
         created(*run, copy, *googleId, patched.value().updated);
@@ -450,7 +469,7 @@ QCoro::Task<> GoogleSync::pullAndMerge(RunPtr run)
     // Kept in a local: GCC 12 miscompiles a conditional expression inside a co_await.
     const Calendar calendar = run->store->calendar();
     const auto listing = co_await m_api.fetchEvents(calendar, run->scope);
-    if (!run->isLive())
+    if (!goesOn(*run, listing))
         co_return;
     if (!listing.ok()) {
         recordError(*run, listing.error());

@@ -35,9 +35,11 @@ public:
     // Requests sent at once while deleting and pushing; each event's own requests stay in order.
     void setRequestsInFlight(int count) { m_requestsInFlight = qMax(1, count); }
 
+    // One synchronisation run, shared by its coroutines (defined with them).
+    struct Run;
+
 private:
     using Error = GoogleAPIClient::Error;
-    struct Run;
     using RunPtr = std::shared_ptr<Run>;
     struct DeleteQueue;
     struct PushQueue;
