@@ -690,8 +690,6 @@ QCoro::Task<std::optional<GoogleSignInError>> GoogleOAuthClient::disconnect()
     if (token.isEmpty())
         co_return noUserError();
     const FormFields revocation = revokeForm(token);
-    // Signed out here before the revoke request goes out.
-    forget();
     const HttpAnswer answer = co_await postForm(m_network, m_config.revokeUrl, revocation);
     if (answer.isSuccess())
         co_return std::nullopt;
