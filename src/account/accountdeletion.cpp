@@ -3,12 +3,17 @@
 #include "applecalendarsync.h"
 #include "eventstore.h"
 #include "photostripstore.h"
+#include "recoverycopy.h"
 #include "userstore.h"
+
+#include <QDir>
 
 namespace AccountDeletion {
 
-void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, AppleCalendarSync &bridge, UserStore &user)
+void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, AppleCalendarSync &bridge, UserStore &user,
+                          const QString &recoveryFolder)
 {
+    photos.cancelImport();
     // A synchronisation under way would write the account's events back into the emptied store.
     events.stopSync();
     events.clearAll();
@@ -16,6 +21,9 @@ void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, AppleCale
     bridge.turnOff();
     bridge.forgetCalendarChoices();
     user.deleteAccount();
+    const QString recovered = recoveryFolder.isEmpty() ? RecoveryCopy::defaultFolder() : recoveryFolder;
+    if (QDir folder(recovered); folder.exists() && !folder.removeRecursively())
+        qWarning("Dayloom: the copies of unreadable data in %s could not all be removed.", qUtf8Printable(recovered));
 }
 
 } // namespace AccountDeletion

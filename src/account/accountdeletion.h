@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class AppleCalendarSync;
 class EventStore;
 class PhotoStripStore;
@@ -7,10 +9,14 @@ class UserStore;
 
 namespace AccountDeletion {
 
-// Erases the user's data from this machine, in this order: saved events and queued Google
-// deletions, the photo strip, the local calendar bridge's state and choices, then the account
-// (Google disconnected, profile emptied, every "dayloom." preference removed). Events already in
-// Google Calendar or in the local calendar database stay there.
-void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, AppleCalendarSync &bridge, UserStore &user);
+// Erases the user's data from this machine, in this order: a running photo import is cancelled
+// (so that it writes nothing afterwards), saved events and queued Google deletions, the photo
+// strip, the local calendar bridge's state and choices, the account (Google forgotten and
+// disconnected, profile emptied, every "dayloom." preference removed), and last the copies of
+// unreadable stored data in `recoveryFolder` (default: "Recovered" in the application data
+// directory), which may hold the profile. Events already in Google Calendar or in the local
+// calendar database stay there.
+void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, AppleCalendarSync &bridge, UserStore &user,
+                          const QString &recoveryFolder = QString());
 
 } // namespace AccountDeletion

@@ -40,6 +40,7 @@ UserStore::UserStore(Preferences &preferences, GoogleSignInClient &googleClient,
       m_recoveryFolder(recoveryFolder.isEmpty() ? RecoveryCopy::defaultFolder() : recoveryFolder)
 {
     connect(&m_google, &GoogleSignInClient::signingInChanged, this, &UserStore::isSigningInWithGoogleChanged);
+    connect(&m_google, &GoogleSignInClient::noticeChanged, this, &UserStore::googleNoticeChanged);
     loadProfile();
     m_isLoggedIn = m_preferences.boolValue(loggedInKey);
 }
@@ -99,6 +100,16 @@ void UserStore::setProfilePhotoData(const std::optional<QByteArray> &photoData)
 bool UserStore::isSigningInWithGoogle() const
 {
     return m_google.isSigningIn();
+}
+
+QString UserStore::googleNotice() const
+{
+    return m_google.notice();
+}
+
+void UserStore::dismissGoogleNotice()
+{
+    m_google.dismissNotice();
 }
 
 void UserStore::setLoggedIn(bool loggedIn)

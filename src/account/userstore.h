@@ -25,6 +25,8 @@ class UserStore : public QObject
     Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY isLoggedInChanged)
     Q_PROPERTY(UserProfile profile READ profile WRITE setProfile NOTIFY profileChanged)
     Q_PROPERTY(bool isSigningInWithGoogle READ isSigningInWithGoogle NOTIFY isSigningInWithGoogleChanged)
+    // What the sign-in client asks the window to tell the user once; empty when nothing.
+    Q_PROPERTY(QString googleNotice READ googleNotice NOTIFY googleNoticeChanged)
 
 public:
     static inline const QString profileKey = QStringLiteral("dayloom.profile");
@@ -52,6 +54,8 @@ public:
     void setProfilePhotoData(const std::optional<QByteArray> &photoData);
 
     bool isSigningInWithGoogle() const;
+    QString googleNotice() const;
+    Q_INVOKABLE void dismissGoogleNotice();
 
     // Signs in locally with the texts as given (the login screen substitutes "You" for an empty
     // name); an existing photo stays.
@@ -73,6 +77,7 @@ signals:
     void isLoggedInChanged();
     void profileChanged();
     void isSigningInWithGoogleChanged();
+    void googleNoticeChanged();
     // The Google photo download finished (whether or not it changed the photo); for tests.
     void photoDownloadFinished();
 

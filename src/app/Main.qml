@@ -61,4 +61,12 @@ ApplicationWindow {
     CalendarAccessDialog {
         prompt: AppRoot.calendarAccess
     }
+
+    // Told once per run, e.g. that a locked keyring keeps the Google sign-in from being remembered.
+    AlertDialog {
+        title: "Sign-In Not Remembered"
+        message: AppRoot.userStore.googleNotice
+        shown: message !== ""
+        onDismissed: AppRoot.userStore.dismissGoogleNotice()
+    }
 }

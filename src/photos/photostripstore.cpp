@@ -134,13 +134,16 @@ QCoro::Task<> PhotoStripStore::importPhotos(PhotoPickerItems items)
     if (items.isEmpty() || m_isImporting)
         co_return;
     const QPointer<PhotoStripStore> self(this);
+    const quint64 import = ++m_importGeneration;
+    // After each wait: the store is gone, or cancelImport() ended this import.
+    const auto ended = [&self, import] { return !self || self->m_importGeneration != import; };
     setImporting(true);
     setErrorMessage({});
     int failures = 0;
 
     for (const std::shared_ptr<PhotoPickerItem> &item : items) {
         const std::optional<QByteArray> data = co_await item->loadData();
-        if (!self)
+        if (ended())
             co_return;
         if (!data) {
             ++failures;
@@ -148,7 +151,7 @@ QCoro::Task<> PhotoStripStore::importPhotos(PhotoPickerItems items)
         }
         // Decoding, scaling and encoding run on a worker; the store changes only on this thread.
         const std::optional<QByteArray> jpeg = co_await QtConcurrent::run(PhotoImage::encodeForStrip, *data);
-        if (!self)
+        if (ended())
             co_return;
         const Photo photo = Photo::create();
         if (!jpeg || !writeFile(photo, *jpeg)) {
@@ -201,6 +204,12 @@ void PhotoStripStore::remove(const Photo &photo)
     remaining.removeIf([&](const Photo &entry) { return entry.id == photo.id; });
     setPhotos(std::move(remaining));
     save();
+}
+
+void PhotoStripStore::cancelImport()
+{
+    ++m_importGeneration;
+    setImporting(false);
 }
 
 void PhotoStripStore::removeAll()

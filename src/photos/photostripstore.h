@@ -48,6 +48,9 @@ public:
     QCoro::Task<> importPhotos(PhotoPickerItems items);
     // For QML: imports what the picker holds; the picker may be cleared right after.
     Q_INVOKABLE void importPhotos(PhotoPicker *picker);
+    // Ends a running import where it waits: nothing more of it is written, neither files nor
+    // the list.
+    void cancelImport();
 
     // Shorter side at most 260 pixels; cached. Nothing when the file cannot be read.
     std::optional<QImage> thumbnail(const Photo &photo);
@@ -80,6 +83,7 @@ private:
     QString m_folder;
     QList<Photo> m_photos;
     bool m_isImporting = false;
+    quint64 m_importGeneration = 0; // counts imports and cancels; a running import checks it after each wait
     QString m_errorMessage;
     // False while an unreadable stored list could not be copied aside: saving would destroy it.
     bool m_maySave = true;

@@ -55,6 +55,15 @@ namespace {
 constexpr int kTransferTimeoutMs = 60'000;
 constexpr double kDefaultExpiresInSeconds = 3600;
 
+const QString kClosingPageText = QStringLiteral("Dayloom: you can close this tab and return to the app.");
+const QString kForeignCallbackText =
+        QStringLiteral("Dayloom: this sign-in was not started by this Dayloom window, so it was not used. Close this "
+                       "tab and finish the sign-in on the page that Dayloom opened.");
+
+const QString kNotRememberedNotice =
+        QStringLiteral("Your keyring is locked, so your Google sign-in will not be remembered until the keyring is "
+                       "unlocked.");
+
 const QString kRevokedMessage =
         QStringLiteral("Your Google sign-in has expired or was revoked. Sign in with Google again to sync.");
 
@@ -312,7 +321,7 @@ public:
           m_flow(new AuthorizationFlow(network, this)),
           m_codeVerifier(randomUnreservedString(64))
     {
-        m_handler->setCallbackText(QStringLiteral("Dayloom: you can close this tab and return to the app."));
+        m_handler->setCallbackText(kClosingPageText);
         m_flow->setReplyHandler(m_handler);
         m_flow->setAuthorizationUrl(config.authorizationUrl);
         m_flow->setClientIdentifier(config.clientId);
@@ -371,22 +380,28 @@ signals:
 
 private:
     // Values arrive as they stood in the address (Qt 6.4 does not decode them). A callback
-    // without this attempt's state is not Google's answer to it and changes nothing.
+    // without this attempt's state is not Google's answer to it and changes nothing; the browser
+    // is told so, and the listener keeps waiting. (The listener writes its page after this
+    // handler returns, with the text set here.)
     void handleCallback(const QVariantMap &data)
     {
         const auto value = [&data](const QString &key) {
             return QUrl::fromPercentEncoding(data.value(key).toString().toUtf8());
         };
-        if (m_outcome || value(QStringLiteral("state")) != m_flow->state())
-            return;
+        const bool ours = value(QStringLiteral("state")) == m_flow->state();
         const QString error = value(QStringLiteral("error"));
+        const QString code = value(QStringLiteral("code"));
+        const bool answers = ours && (!error.isEmpty() || !code.isEmpty());
+        m_handler->setCallbackText(answers || m_outcome ? kClosingPageText : kForeignCallbackText);
+        if (m_outcome || !answers)
+            return;
         if (error == u"access_denied") {
             finish({{}, cancelledError()});
         } else if (!error.isEmpty()) {
             const QString description = value(QStringLiteral("error_description"));
             finish({{}, failure(QStringLiteral("Google refused the sign-in: ") + error
                                 + (description.isEmpty() ? QString() : u" (" + description + u')'))});
-        } else if (const QString code = value(QStringLiteral("code")); !code.isEmpty()) {
+        } else {
             finish({code, std::nullopt});
         }
     }
@@ -531,8 +546,8 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::signIn(QWindow *prese
         co_return *error;
     const GoogleUser user = std::get<GoogleUser>(fetched);
 
-    const std::optional<QString> storeError =
-            co_await m_secrets.write(encodeStoredSignIn(tokens.refreshToken, user));
+    const QByteArray record = encodeStoredSignIn(tokens.refreshToken, user);
+    const SecretStore::WriteResult stored = co_await m_secrets.write(record);
     if (!self)
         co_return cancelledError();
     if (attempt->isCancelled()) {
@@ -540,11 +555,16 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::signIn(QWindow *prese
         co_await m_secrets.remove();
         co_return cancelledError();
     }
-    if (storeError) {
+    if (stored.kind == SecretStore::WriteResult::Kind::Failed) {
         co_return GoogleSignInError{GoogleSignInError::keychainCode,
-                                    QStringLiteral("The Google sign-in couldn’t be saved: ") + *storeError};
+                                    QStringLiteral("The Google sign-in couldn’t be saved: ") + stored.message};
     }
     install(user, tokens.refreshToken, expiry);
+    if (stored.kind == SecretStore::WriteResult::Kind::Refused) {
+        // Signed in for this run; the record is offered to the keyring again later.
+        m_unsavedRecord = record;
+        giveNoticeOnce(kNotRememberedNotice);
+    }
     if (presenter)
         presenter->requestActivate();
     co_return user;
@@ -666,6 +686,7 @@ QCoro::Task<TokenAnswer> GoogleOAuthClient::sharedRefresh()
         if (answer.kind == TokenAnswer::Kind::Tokens && m_user) {
             m_user->accessToken = answer.accessToken;
             m_accessExpiry = now().addingSeconds(answer.expiresIn);
+            saveUnsavedRecord();
         } else if (answer.kind == TokenAnswer::Kind::Rejected) {
             forget();
         }
@@ -681,12 +702,35 @@ void GoogleOAuthClient::signOut()
     forget();
 }
 
+// A sign-in the keyring refused is offered to it again; it may have been unlocked meanwhile.
+void GoogleOAuthClient::saveUnsavedRecord()
+{
+    if (m_unsavedRecord.isEmpty())
+        return;
+    const QPointer<GoogleOAuthClient> self(this);
+    [](QPointer<GoogleOAuthClient> self, SecretStore &secrets, QByteArray record, quint64 generation) -> QCoro::Task<> {
+        const SecretStore::WriteResult stored = co_await secrets.write(record);
+        if (!self)
+            co_return;
+        if (self->m_generation != generation) {
+            // Signed out while the keyring wrote: the record must not stay.
+            if (stored.isStored())
+                co_await secrets.remove();
+            co_return;
+        }
+        if (stored.isStored() && self->m_unsavedRecord == record)
+            self->m_unsavedRecord.clear();
+    }(self, m_secrets, m_unsavedRecord, m_generation);
+}
+
 QCoro::Task<std::optional<GoogleSignInError>> GoogleOAuthClient::disconnect()
 {
     // Revoking the refresh token revokes its access tokens too.
     QString token = m_refreshToken;
     if (token.isEmpty() && m_user)
         token = m_user->accessToken;
+    // Forgotten here first: quitting before Google answers must not leave a sign-in to restore.
+    signOut();
     if (token.isEmpty())
         co_return noUserError();
     const FormFields revocation = revokeForm(token);
@@ -700,6 +744,7 @@ void GoogleOAuthClient::install(const GoogleUser &user, const QString &refreshTo
 {
     ++m_generation;
     m_refresh.reset();
+    m_unsavedRecord.clear();
     m_user = user;
     m_refreshToken = refreshToken;
     m_accessExpiry = accessExpiry;
@@ -712,6 +757,7 @@ void GoogleOAuthClient::forget()
     ++m_generation;
     m_refresh.reset();
     m_refreshToken.clear();
+    m_unsavedRecord.clear();
     m_accessExpiry = Instant();
     // Started now and finished on its own; the store outlives the client.
     [](SecretStore &secrets) -> QCoro::Task<> { co_await secrets.remove(); }(m_secrets);

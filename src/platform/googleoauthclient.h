@@ -67,6 +67,7 @@ private:
     QCoro::Task<GoogleOAuthDetail::TokenAnswer> sharedRefresh();
     void install(const GoogleUser &user, const QString &refreshToken, Instant accessExpiry);
     void forget();
+    void saveUnsavedRecord();
     void setSigningIn(bool signingIn);
 
     GoogleOAuthConfig m_config;
@@ -77,6 +78,7 @@ private:
     std::optional<GoogleUser> m_user;
     QString m_refreshToken;
     Instant m_accessExpiry;
+    QByteArray m_unsavedRecord; // the stored form of a sign-in the keyring refused, kept for this run
     // Counts sign-ins, restores and sign-outs, so that an answer arriving after one of them is
     // not applied to the sign-in that replaced it.
     quint64 m_generation = 0;

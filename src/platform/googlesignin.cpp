@@ -25,6 +25,22 @@ QUrl GoogleProfile::imageUrl(int dimension) const
     return sized;
 }
 
+void GoogleSignInClient::dismissNotice()
+{
+    if (m_notice.isEmpty())
+        return;
+    m_notice.clear();
+    emit noticeChanged();
+}
+
+void GoogleSignInClient::giveNoticeOnce(const QString &text)
+{
+    if (std::exchange(m_noticeGiven, true))
+        return;
+    m_notice = text;
+    emit noticeChanged();
+}
+
 GoogleSignInClient &GoogleSignInClient::shared()
 {
     static SignedOutGoogleClient signedOut;

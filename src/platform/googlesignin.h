@@ -58,6 +58,7 @@ class GoogleSignInClient : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool signingIn READ isSigningIn NOTIFY signingInChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     using Result = std::variant<GoogleUser, GoogleSignInError>;
@@ -80,11 +81,16 @@ public:
     virtual QCoro::Task<Result> restorePreviousSignIn() = 0;
     // At once no current user, and nothing left to restore at the next start.
     virtual void signOut() = 0;
-    // Revokes the application's access at Google. Answers once, with the error when it failed.
-    // Takes the token to revoke before it first waits; callers sign out without waiting for it.
+    // Takes the token to revoke and forgets the sign-in at once, as signOut does, then revokes the
+    // application's access at Google. Answers once, with the error when the revocation failed.
     virtual QCoro::Task<std::optional<GoogleSignInError>> disconnect() = 0;
 
     bool hasSignedInUser() const { return currentUser().has_value(); }
+
+    // What the window should tell the user about the sign-in, shown once per run (for example
+    // that it will not be remembered); empty when there is nothing to tell.
+    QString notice() const { return m_notice; }
+    void dismissNotice();
 
     // The client the application uses; one that reports nobody until a real client is installed.
     static GoogleSignInClient &shared();
@@ -93,6 +99,15 @@ public:
 signals:
     void currentUserChanged();
     void signingInChanged();
+    void noticeChanged();
+
+protected:
+    // Sets the notice unless one was already given in this run.
+    void giveNoticeOnce(const QString &text);
+
+private:
+    QString m_notice;
+    bool m_noticeGiven = false;
 };
 
 // Reports nobody and refuses every request.

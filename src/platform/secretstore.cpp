@@ -5,6 +5,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+
+#include <QCoro/QCoroDBusPendingCall>
+
 #include <QCoro/QCoroSignal>
 
 #include <qt6keychain/keychain.h>
@@ -14,15 +24,24 @@ namespace {
 enum class KeyringStatus {
     Ok,
     NotFound,    // the keyring answered and holds nothing under the key
-    Unavailable, // no keyring answered: the fallback file takes over
-    Failed,      // the keyring answered with an error (e.g. the user refused to unlock it)
+    Unavailable, // no Secret Service exists: the fallback file takes over
+    Refused,     // a Secret Service exists but refused (locked, unlock prompt dismissed)
+    Failed,      // any other error of the keyring
 };
 
-// QtKeychain reports a missing or unreachable Secret Service as NoBackendAvailable or, through
-// libsecret, as OtherError ("Could not connect", "The name org.freedesktop.secrets was not
-// provided by any .service files", or a keyring started on demand without a login collection)
-// or AccessDenied. Each of them means that no keyring can keep the secret.
-KeyringStatus statusOf(QKeychain::Error error)
+const QString kSecretService = QStringLiteral("org.freedesktop.secrets");
+
+bool secretServiceOnSessionBus()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kSecretService).value();
+}
+
+// QtKeychain reports a missing Secret Service as NoBackendAvailable, and through libsecret as
+// OtherError ("Could not connect", "The name org.freedesktop.secrets was not provided by any
+// .service files") or AccessDenied. A locked collection or a dismissed unlock prompt gives the
+// same two codes, so the bus decides: with a Secret Service on it, the keyring refused.
+KeyringStatus statusOf(QKeychain::Error error, const std::function<bool()> &servicePresent)
 {
     switch (error) {
     case QKeychain::NoError:
@@ -31,10 +50,11 @@ KeyringStatus statusOf(QKeychain::Error error)
         return KeyringStatus::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
+        return KeyringStatus::Unavailable;
     case QKeychain::OtherError:
     case QKeychain::AccessDenied:
-        return KeyringStatus::Unavailable;
     case QKeychain::AccessDeniedByUser:
+        return servicePresent() ? KeyringStatus::Refused : KeyringStatus::Unavailable;
     case QKeychain::CouldNotDeleteEntry:
         return KeyringStatus::Failed;
     }
@@ -61,12 +81,21 @@ struct KeychainSecretStore::KeyringAnswer
 };
 
 KeychainSecretStore::KeychainSecretStore(QString service, QString key, QString fallbackFilePath)
-    : m_service(std::move(service)), m_key(std::move(key)), m_fallbackFilePath(std::move(fallbackFilePath))
+    : m_service(std::move(service)),
+      m_key(std::move(key)),
+      m_fallbackFilePath(std::move(fallbackFilePath)),
+      m_servicePresent(secretServiceOnSessionBus)
 {
 }
 
 QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read()
 {
+    if (isWithdrawn()) {
+        // Signed out or deleted: nothing comes back, and the keyring's copy goes now if it can.
+        removeFallbackFile();
+        co_await deleteWithdrawnFromKeyring();
+        co_return ReadResult::nothing();
+    }
     const KeyringAnswer keyring = co_await readKeyring();
     switch (keyring.status) {
     case KeyringStatus::Ok:
@@ -92,31 +121,113 @@ QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read()
             warnAboutFallbackFile();
         co_return file;
     }
+    case KeyringStatus::Refused: {
+        // A secret kept in the file while no keyring existed is still the user's sign-in.
+        const ReadResult file = readFallbackFile();
+        if (file.value)
+            co_return file;
+        break;
+    }
     case KeyringStatus::Failed:
         break;
     }
     co_return ReadResult::failed(keyring.message);
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecretStore::write(QByteArray secret)
+QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::write(QByteArray secret)
 {
     const KeyringAnswer keyring = co_await writeKeyring(secret);
-    if (keyring.status == KeyringStatus::Ok) {
+    switch (keyring.status) {
+    case KeyringStatus::Ok:
+    case KeyringStatus::NotFound:
         removeFallbackFile();
-        co_return std::nullopt;
+        clearWithdrawn();
+        co_return WriteResult::stored();
+    case KeyringStatus::Unavailable:
+        break;
+    case KeyringStatus::Refused:
+        co_return WriteResult::refused(keyring.message);
+    case KeyringStatus::Failed:
+        co_return WriteResult::failed(keyring.message);
     }
-    if (keyring.status != KeyringStatus::Unavailable)
-        co_return keyring.message;
-    std::optional<QString> error = writeFallbackFile(secret);
-    if (!error)
-        warnAboutFallbackFile();
-    co_return error;
+    if (std::optional<QString> error = writeFallbackFile(secret))
+        co_return WriteResult::failed(*error);
+    clearWithdrawn();
+    warnAboutFallbackFile();
+    co_return WriteResult::stored();
 }
 
+// Everything that can be done without waiting happens before the first wait: a process that
+// quits right after calling this restores nothing at its next start.
 QCoro::Task<> KeychainSecretStore::remove()
 {
-    co_await removeFromKeyring();
+    markWithdrawn();
     removeFallbackFile();
+    co_await deleteWithdrawnFromKeyring();
+}
+
+// True when the keyring holds nothing under the key any more; the marker then goes. A locked
+// keyring answers a deletion with success while the item stays, so only a read that finds
+// nothing confirms it.
+QCoro::Task<bool> KeychainSecretStore::deleteWithdrawnFromKeyring()
+{
+    const KeyringAnswer removed = co_await removeFromKeyring();
+    if (removed.status != KeyringStatus::Ok && removed.status != KeyringStatus::NotFound)
+        co_return false;
+    const std::optional<bool> remains = co_await keyringHoldsItem();
+    if (remains.value_or(true))
+        co_return false;
+    clearWithdrawn();
+    co_return true;
+}
+
+// Asks the Secret Service itself, which also lists locked items, whether an item of this key
+// exists (QtKeychain stores the key as "user" and the service as "server"). Nothing when the
+// service does not answer.
+QCoro::Task<std::optional<bool>> KeychainSecretStore::keyringHoldsItem()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        co_return std::nullopt;
+    static const bool registered = [] {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QDBusMessage search = QDBusMessage::createMethodCall(kSecretService, QStringLiteral("/org/freedesktop/secrets"),
+                                                         QStringLiteral("org.freedesktop.Secret.Service"),
+                                                         QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("user"), m_key}, {QStringLiteral("server"), m_service}};
+    search << QVariant::fromValue(attributes);
+    const QDBusMessage reply = co_await bus.asyncCall(search, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        co_return std::nullopt;
+    QList<QDBusObjectPath> unlocked;
+    QList<QDBusObjectPath> locked;
+    reply.arguments().at(0).value<QDBusArgument>() >> unlocked;
+    reply.arguments().at(1).value<QDBusArgument>() >> locked;
+    co_return !unlocked.isEmpty() || !locked.isEmpty();
+}
+
+bool KeychainSecretStore::isWithdrawn() const
+{
+    return QFileInfo::exists(withdrawnMarkerPath());
+}
+
+void KeychainSecretStore::markWithdrawn()
+{
+    if (isWithdrawn())
+        return;
+    QDir().mkpath(QFileInfo(withdrawnMarkerPath()).absolutePath());
+    QFile marker(withdrawnMarkerPath());
+    if (!marker.open(QIODevice::WriteOnly))
+        qWarning("Dayloom: the withdrawal of the saved sign-in could not be noted in %s: %s",
+                 qPrintable(QDir::toNativeSeparators(withdrawnMarkerPath())), qPrintable(marker.errorString()));
+}
+
+void KeychainSecretStore::clearWithdrawn()
+{
+    QFile::remove(withdrawnMarkerPath());
 }
 
 QCoro::Task<KeychainSecretStore::KeyringAnswer> KeychainSecretStore::readKeyring()
@@ -124,7 +235,7 @@ QCoro::Task<KeychainSecretStore::KeyringAnswer> KeychainSecretStore::readKeyring
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(m_key);
     co_await runJob(job);
-    co_return KeyringAnswer{statusOf(job.error()), job.binaryData(), job.errorString()};
+    co_return KeyringAnswer{statusOf(job.error(), m_servicePresent), job.binaryData(), job.errorString()};
 }
 
 QCoro::Task<KeychainSecretStore::KeyringAnswer> KeychainSecretStore::writeKeyring(QByteArray secret)
@@ -133,7 +244,7 @@ QCoro::Task<KeychainSecretStore::KeyringAnswer> KeychainSecretStore::writeKeyrin
     job.setKey(m_key);
     job.setBinaryData(secret);
     co_await runJob(job);
-    co_return KeyringAnswer{statusOf(job.error()), QByteArray(), job.errorString()};
+    co_return KeyringAnswer{statusOf(job.error(), m_servicePresent), QByteArray(), job.errorString()};
 }
 
 QCoro::Task<KeychainSecretStore::KeyringAnswer> KeychainSecretStore::removeFromKeyring()
@@ -141,7 +252,7 @@ QCoro::Task<KeychainSecretStore::KeyringAnswer> KeychainSecretStore::removeFromK
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(m_key);
     co_await runJob(job);
-    co_return KeyringAnswer{statusOf(job.error()), QByteArray(), job.errorString()};
+    co_return KeyringAnswer{statusOf(job.error(), m_servicePresent), QByteArray(), job.errorString()};
 }
 
 SecretStore::ReadResult KeychainSecretStore::readFallbackFile()

@@ -17,13 +17,15 @@ public:
         co_return ReadResult::nothing();
     }
 
-    QCoro::Task<std::optional<QString>> write(QByteArray secret) override
+    QCoro::Task<WriteResult> write(QByteArray secret) override
     {
         ++m_writeCount;
         if (m_writeError)
-            co_return std::optional<QString>(*m_writeError);
+            co_return WriteResult::failed(QString(*m_writeError));
+        if (m_refusing)
+            co_return WriteResult::refused(QStringLiteral("The keyring is locked."));
         m_secret = std::move(secret);
-        co_return std::nullopt;
+        co_return WriteResult::stored();
     }
 
     QCoro::Task<> remove() override
@@ -36,6 +38,8 @@ public:
     void setSecret(std::optional<QByteArray> secret) { m_secret = std::move(secret); }
     void setReadError(std::optional<QString> error) { m_readError = std::move(error); }
     void setWriteError(std::optional<QString> error) { m_writeError = std::move(error); }
+    // A keyring that exists but is locked: writes store nothing.
+    void setRefusing(bool refusing) { m_refusing = refusing; }
     int writeCount() const { return m_writeCount; }
 
 private:
@@ -43,4 +47,5 @@ private:
     std::optional<QString> m_readError;
     std::optional<QString> m_writeError;
     int m_writeCount = 0;
+    bool m_refusing = false;
 };

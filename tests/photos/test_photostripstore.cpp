@@ -187,6 +187,24 @@ private slots:
         QCOMPARE(storedImageSize(pathOf(store->photos().first())), QSize(30, 20));
     }
 
+    // The account's deletion cancels a running import before erasing: nothing of it comes back.
+    void aCancelledImportWritesNothingAfterwards()
+    {
+        auto store = openStore();
+        auto running = store->importPhotos(
+                {std::make_shared<SlowPhotoPickerItem>(imageData({30, 20})), imageItem({40, 20})});
+        QVERIFY(store->isImporting());
+        store->cancelImport();
+        QVERIFY(!store->isImporting());
+        store->removeAll();
+        m_preferences->remove(PhotoStripStore::defaultsKey());
+
+        QCoro::waitFor(running);
+        QVERIFY(store->photos().isEmpty());
+        QVERIFY(folderEntries().isEmpty());
+        QVERIFY(!stored());
+    }
+
     void storesTheLongerSideAtMost1600_data()
     {
         QTest::addColumn<QSize>("picked");

@@ -272,11 +272,16 @@ private slots:
             QTRY_COMPARE(m_browser->pagesLoaded(), loaded + 1);
             QVERIFY2(!running.isFinished(), qPrintable(query));
             QVERIFY(m_client->isSigningIn());
+            // The browser is told, not sent away with "you can close this tab".
+            QVERIFY2(m_browser->lastPage().contains("this sign-in was not started by this Dayloom window"),
+                     m_browser->lastPage().constData());
+            QVERIFY(!m_browser->lastPage().contains("you can close this tab and return"));
         }
 
         m_browser->visit(m_browser->lastOpenedUrl());
         QVERIFY2(userOf(running.result()), qPrintable(describe(running.result())));
         QCOMPARE(m_google->requestCount(FakeGoogleOAuth::tokenPath), 1);
+        QTRY_VERIFY(m_browser->lastPage().contains("you can close this tab and return"));
     }
 
     void tokenEndpointFailuresAreDescribed_data()
@@ -536,23 +541,60 @@ private slots:
         QCOMPARE(errorOf(await(restarted->restorePreviousSignIn()))->code, GoogleSignInError::nothingToRestoreCode);
     }
 
-    void disconnectRevokesTheRefreshToken()
+    // Deleting the account forgets the sign-in here before Google answers the revocation:
+    // quitting meanwhile leaves nothing to restore.
+    void disconnectForgetsFirstThenRevokes()
     {
         QVERIFY(userOf(signIn(*m_client)));
         const QString refreshToken = m_google->lastRefreshToken();
 
-        const std::optional<std::optional<GoogleSignInError>> revoked = await(m_client->disconnect());
+        Running<std::optional<GoogleSignInError>> revoking(m_client->disconnect());
+        QVERIFY(!m_client->hasSignedInUser());
+        QVERIFY(!m_secrets->secret());
+        QVERIFY(!revoking.isFinished());
+        const std::optional<std::optional<GoogleSignInError>> revoked = revoking.result();
         QVERIFY(revoked);
         QVERIFY2(!*revoked, qPrintable(revoked->value_or(GoogleSignInError()).message));
         const QList<FakeGoogleOAuth::Request> revocations = m_google->requests(FakeGoogleOAuth::revokePath);
         QCOMPARE(revocations.size(), 1);
         QCOMPARE(revocations[0].formValue(u"token"_qs), refreshToken);
-        QVERIFY(m_client->hasSignedInUser()); // the caller signs out afterwards
+        auto restarted = restartedClient(m_google->config());
+        QCOMPARE(errorOf(await(restarted->restorePreviousSignIn()))->code, GoogleSignInError::nothingToRestoreCode);
 
-        // Google no longer knows the token.
+        // Nobody left to revoke.
         const std::optional<std::optional<GoogleSignInError>> again = await(m_client->disconnect());
         QVERIFY(again && *again);
-        QCOMPARE((*again)->message, u"Google couldn’t revoke Dayloom’s access: invalid_token (Token expired or revoked)"_qs);
+        QCOMPARE((*again)->code, GoogleSignInError::nothingToRestoreCode);
+    }
+
+    // A keyring that exists but is locked: signed in for this run, told once, never written
+    // elsewhere, and saved once the keyring takes it.
+    void aSignInTheKeyringRefusesLastsForThisRun()
+    {
+        m_google->setExpiresIn(3600);
+        m_secrets->setRefusing(true);
+        QSignalSpy notice(m_client.get(), &GoogleSignInClient::noticeChanged);
+        QVERIFY(userOf(signIn(*m_client)));
+        QVERIFY(m_client->hasSignedInUser());
+        QVERIFY(!m_secrets->secret());
+        QCOMPARE(notice.count(), 1);
+        QVERIFY(m_client->notice().contains(u"will not be remembered until the keyring is unlocked"));
+        m_client->dismissNotice();
+        QVERIFY(m_client->notice().isEmpty());
+
+        // Still locked at the next write: no second notice.
+        m_clock.advance(3600);
+        QVERIFY(userOf(await(m_client->refreshTokensIfNeeded())));
+        QVERIFY(!m_secrets->secret());
+        QCOMPARE(notice.count(), 2); // the dismissal
+
+        // Unlocked: the next token refresh saves the sign-in.
+        m_secrets->setRefusing(false);
+        m_clock.advance(3600);
+        QVERIFY(userOf(await(m_client->refreshTokensIfNeeded())));
+        QTRY_VERIFY(m_secrets->secret().has_value());
+        QVERIFY(m_secrets->secret()->contains(m_google->lastRefreshToken().toUtf8()));
+        QCOMPARE(notice.count(), 2);
     }
 };
 

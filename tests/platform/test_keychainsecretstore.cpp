@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@ const QString kSecretsService = QStringLiteral("org.freedesktop.secrets");
 const char *const kChildFileVariable = "DAYLOOM_TEST_SECRET_FILE";
 const QByteArray kChildSecret = "refresh+token/child";
 const QByteArray kWarning = "No keyring (Secret Service) is available";
+constexpr int kChildRefused = 4;
 
 // gnome-keyring-daemon on the test's private session bus, its login keyring unlocked with a
 // throwaway password and its files in a temporary home.
@@ -116,14 +119,32 @@ void writeFile(const QString &path, const QByteArray &bytes)
     }
 }
 
+// Locks the login collection, as the desktop does when the screen locks.
+bool lockKeyring()
+{
+    QDBusMessage lock = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                                       QStringLiteral("/org/freedesktop/secrets"),
+                                                       QStringLiteral("org.freedesktop.Secret.Service"),
+                                                       QStringLiteral("Lock"));
+    lock << QVariant::fromValue(
+            QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(lock);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qWarning("Lock failed: %s", qPrintable(reply.errorMessage()));
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 // The copy of this program started by the fallback test: stores the secret twice and reads it
 // back. Exit code 0 when that worked.
 int storeSecretAsChild(const QString &fallbackFile)
 {
     KeychainSecretStore store(kService, QStringLiteral("child"), fallbackFile);
     for (int i = 0; i < 2; ++i) {
-        if (const std::optional<QString> error = await(store.write(kChildSecret))) {
-            qCritical("write failed: %s", qPrintable(*error));
+        const SecretStore::WriteResult written = await(store.write(kChildSecret));
+        if (written.kind == SecretStore::WriteResult::Kind::Refused)
+            return kChildRefused;
+        if (!written.isStored()) {
+            qCritical("write failed: %s", qPrintable(written.message));
             return 2;
         }
     }
@@ -168,7 +189,7 @@ private slots:
         KeychainSecretStore store(kService, QStringLiteral("round-trip"), fallbackFile());
         const QByteArray secret = "{\"refreshToken\":\"1//0secret+value\"}";
 
-        QCOMPARE(await(store.write(secret)), std::nullopt);
+        QVERIFY(await(store.write(secret)).isStored());
         QCOMPARE(await(store.read()).value, secret);
         QCOMPARE(keyringValue(QStringLiteral("round-trip")), secret);
         QVERIFY(!QFile::exists(fallbackFile()));
@@ -192,7 +213,7 @@ private slots:
 
         // Write: a newer secret replaces it in the keyring and the file goes.
         writeFile(fallbackFile(), "older");
-        QCOMPARE(await(store.write("newer")), std::nullopt);
+        QVERIFY(await(store.write("newer")).isStored());
         QVERIFY(!QFile::exists(fallbackFile()));
         QCOMPARE(await(store.read()).value, QByteArray("newer"));
 
@@ -208,13 +229,44 @@ private slots:
         QVERIFY(await(store.read()).isNothing());
     }
 
+    // A removal this process could not see through (it quit, or the keyring refused) leaves its
+    // marker: the next read restores nothing and deletes the keyring's copy then.
+    void aWithdrawnSecretIsNotRestored()
+    {
+        KeychainSecretStore store(kService, QStringLiteral("withdrawn"), fallbackFile());
+        QVERIFY(await(store.write("signed-in")).isStored());
+        writeFile(store.withdrawnMarkerPath(), QByteArray());
+
+        QVERIFY(await(store.read()).isNothing());
+        QCOMPARE(keyringValue(QStringLiteral("withdrawn")), std::nullopt);
+        QVERIFY(!QFile::exists(store.withdrawnMarkerPath()));
+
+        // The removal itself marks before its first wait, and clears the mark once confirmed.
+        QVERIFY(await(store.write("again")).isStored());
+        writeFile(fallbackFile(), "stale");
+        {
+            QCoro::Task<> removing = store.remove();
+            QVERIFY(QFile::exists(store.withdrawnMarkerPath()));
+            QVERIFY(!QFile::exists(fallbackFile()));
+            await(std::move(removing));
+        }
+        QVERIFY(!QFile::exists(store.withdrawnMarkerPath()));
+        QCOMPARE(keyringValue(QStringLiteral("withdrawn")), std::nullopt);
+
+        // A newer sign-in is read again.
+        QVERIFY(await(store.write("newer")).isStored());
+        QCOMPARE(await(store.read()).value, QByteArray("newer"));
+        await(store.remove());
+    }
+
     void withoutAKeyringTheSecretGoesToAnOwnerOnlyFile_data()
     {
         QTest::addColumn<bool>("ownBus");
-        // The bus address leads nowhere.
+        // The bus address leads nowhere: no Secret Service at all, the file keeps the secret.
         QTest::newRow("no session bus") << false;
-        // A bus of its own where no keyring runs (one started on demand has no login keyring).
-        QTest::newRow("session bus without keyring") << true;
+        // A bus of its own where the keyring is started on demand without a login keyring, and
+        // its prompt to create one cannot be shown: a keyring that refuses, so no file either.
+        QTest::newRow("keyring without a usable collection") << true;
     }
 
     void withoutAKeyringTheSecretGoesToAnOwnerOnlyFile()
@@ -237,6 +289,12 @@ private slots:
             child.start(QCoreApplication::applicationFilePath(), QStringList());
         QVERIFY(child.waitForFinished(20000));
         const QByteArray errors = child.readAllStandardError();
+        if (ownBus) {
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == kChildRefused, errors.constData());
+            QVERIFY(!QFile::exists(file));
+            QCOMPARE(errors.count(kWarning), 0);
+            return;
+        }
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, errors.constData());
         QVERIFY2(timer.elapsed() < 5000, "no keyring must not mean a long wait");
 
@@ -252,6 +310,24 @@ private slots:
         QCOMPARE(await(store.read()).value, kChildSecret);
         QVERIFY(!QFile::exists(file));
         await(store.remove());
+    }
+
+    // A locked keyring is not a missing one: nothing goes to the file, and a removal it refuses
+    // still leaves nothing to restore. (Last: the keyring stays locked.)
+    void aLockedKeyringRefusesWithoutFallingBackToTheFile()
+    {
+        KeychainSecretStore store(kService, QStringLiteral("locked"), fallbackFile());
+        QVERIFY(await(store.write("before the lock")).isStored());
+        QVERIFY(lockKeyring());
+
+        const SecretStore::WriteResult written = await(store.write("while locked"));
+        QCOMPARE(int(written.kind), int(SecretStore::WriteResult::Kind::Refused));
+        QVERIFY(!QFile::exists(fallbackFile()));
+        QCOMPARE(filesContaining(m_dataDir, "while locked"), QStringList());
+
+        await(store.remove());
+        QVERIFY(QFile::exists(store.withdrawnMarkerPath())); // the keyring still holds it
+        QVERIFY(await(store.read()).isNothing());
     }
 };
 
