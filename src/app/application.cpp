@@ -9,6 +9,7 @@
 #include "singleinstance.h"
 #include "windowgeometry.h"
 #include "windowrequests.h"
+#include "sqlitepreferencebackend.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -65,6 +66,20 @@ void raise(QQuickWindow *window)
     window->requestActivate();
 }
 
+// Tells the user in a window why the application cannot start, and ends when it is closed.
+int showStartupError(QGuiApplication &app, const QString &message)
+{
+    registerDayloomQmlModules();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties({{QStringLiteral("message"), message}});
+    engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/StartupErrorWindow.qml")));
+    if (!engine.rootObjects().isEmpty())
+        app.exec();
+    return 1;
+}
+
 }
 
 int runDayloom(int argc, char *argv[])
@@ -93,6 +108,14 @@ int runDayloom(int argc, char *argv[])
     DesktopAppearance::setShared(&appearance);
     const auto uninstallAppearance = qScopeGuard([] { DesktopAppearance::setShared(nullptr); });
 
+    // The user's data: a database that cannot be opened now is reported and left alone; the
+    // application never runs without it.
+    auto preferenceDatabase = std::make_unique<SqlitePreferenceBackend>(Preferences::defaultDatabasePath());
+    if (!preferenceDatabase->isOpen())
+        return showStartupError(app, preferenceDatabase->openError());
+    Preferences preferences(std::move(preferenceDatabase));
+    Preferences::setStandard(&preferences);
+
     // The Google sign-in of this process: tokens in the desktop keyring, endpoints and client ID
     // as configured at build time. Installed before the stores, which take the shared client.
     KeychainSecretStore googleSecrets(QStringLiteral("Dayloom"), QStringLiteral("google-sign-in"),
@@ -101,7 +124,7 @@ int runDayloom(int argc, char *argv[])
     GoogleSignInClient::setShared(&googleClient);
     const auto uninstallClient = qScopeGuard([] { GoogleSignInClient::setShared(nullptr); });
 
-    AppRoot root(Preferences::standard());
+    AppRoot root(preferences);
     AppRoot::setInstance(&root);
 
     registerDayloomQmlModules();
@@ -122,13 +145,6 @@ int runDayloom(int argc, char *argv[])
     if (launch.day.isValid())
         requests.requestDay(launch.day);
     root.windowAppeared();
-    // The first activation belongs to the start-up; later ones mean the user came back.
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root,
-                     [&root, seenFirstActivation = false](Qt::ApplicationState state) mutable {
-                         if (state != Qt::ApplicationActive)
-                             return;
-                         if (std::exchange(seenFirstActivation, true))
-                             root.applicationBecameActive();
-                     });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, &AppRoot::applicationStateChanged);
     return app.exec();
 }

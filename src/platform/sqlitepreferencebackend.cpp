@@ -1,7 +1,9 @@
 #include "sqlitepreferencebackend.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -81,16 +83,63 @@ std::optional<QVariant> decodeRow(sqlite3_stmt *row)
 
 }
 
-SqlitePreferenceBackend::SqlitePreferenceBackend(const QString &path) : m_path(path)
+SqlitePreferenceBackend::SqlitePreferenceBackend(const QString &path, SqliteOpenPolicy policy) : m_path(path)
 {
-    if (open() && readAll(m_initialValues))
-        return;
-    moveAside(lastError());
-    if (!open() || !readAll(m_initialValues)) {
-        qWarning("Dayloom: cannot create the preference database %s (%s); settings will not be kept.",
-                 qUtf8Printable(m_path), qUtf8Printable(lastError()));
-        openInMemory();
+    const QString where = QDir::toNativeSeparators(m_path);
+    for (int attempt = 1;; ++attempt) {
+        const Attempt result = openAndRead(policy.busyWaitMs);
+        if (result == Attempt::Opened)
+            return;
+        // A failed integrity check leaves no SQLite error behind; it names itself.
+        const QString reason = m_db && sqlite3_errcode(m_db) == SQLITE_OK ? QStringLiteral("its integrity check failed")
+                                                                          : lastError();
+        if (result == Attempt::Damaged) {
+            close();
+            if (!moveAside(reason)) {
+                m_openError = QStringLiteral("Dayloom’s database %1 is damaged (%2) and could not be moved aside, "
+                                             "so it was left as it is.").arg(where, reason);
+                return;
+            }
+            if (openAndRead(policy.busyWaitMs) == Attempt::Opened)
+                return;
+            m_openError = QStringLiteral("Dayloom’s database %1 was damaged and moved aside to %2, but a new one "
+                                         "could not be created there: %3.")
+                                  .arg(where, QDir::toNativeSeparators(m_movedAsidePath), lastError());
+            close();
+            return;
+        }
+        close();
+        if (attempt >= policy.attempts) {
+            m_openError = QStringLiteral("Dayloom could not open its database %1: %2. The file was not changed. "
+                                         "Check that no other program is using it, that the disk has free space "
+                                         "and that you may write to that folder, then start Dayloom again.")
+                                  .arg(where, reason);
+            qWarning("Dayloom: %s", qUtf8Printable(m_openError));
+            return;
+        }
+        QThread::msleep(ulong(policy.pauseMs));
     }
+}
+
+// Opens the file and reads every value; on failure the connection stays open for lastError().
+SqlitePreferenceBackend::Attempt SqlitePreferenceBackend::openAndRead(int busyWaitMs)
+{
+    if (!open(busyWaitMs))
+        return failure();
+    bool damaged = false;
+    if (!readAll(m_initialValues, damaged))
+        return damaged ? Attempt::Damaged : failure();
+    sqlite3_busy_timeout(m_db, 5000);
+    return Attempt::Opened;
+}
+
+// Only SQLite's own verdict on the file's content counts as damage; everything else may pass.
+SqlitePreferenceBackend::Attempt SqlitePreferenceBackend::failure()
+{
+    if (!m_db)
+        return Attempt::Failed;
+    const int code = sqlite3_extended_errcode(m_db) & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Attempt::Damaged : Attempt::Failed;
 }
 
 SqlitePreferenceBackend::~SqlitePreferenceBackend()
@@ -108,12 +157,12 @@ bool SqlitePreferenceBackend::exec(const char *sql)
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SqlitePreferenceBackend::open()
+bool SqlitePreferenceBackend::open(int busyWaitMs)
 {
     const QByteArray path = QFile::encodeName(m_path);
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return false;
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, busyWaitMs);
     // WAL with NORMAL sync: a committed write survives a crash of the process; the log is
     // synced at checkpoints, which keeps large writes fast.
     // Large pages and a cache that holds a whole event list keep multi-megabyte values cheap to
@@ -132,12 +181,16 @@ bool SqlitePreferenceBackend::open()
             && sqlite3_prepare_v2(m_db, "DELETE FROM preferences WHERE key = ?", -1, &m_delete, nullptr) == SQLITE_OK;
 }
 
-bool SqlitePreferenceBackend::readAll(QHash<QString, QVariant> &values)
+// `damaged` is set when the integrity check reports a fault; other failures leave it alone.
+bool SqlitePreferenceBackend::readAll(QHash<QString, QVariant> &values, bool &damaged)
 {
     values.clear();
     sqlite3_stmt *check = nullptr;
-    bool intact = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
-            && sqlite3_step(check) == SQLITE_ROW && columnText(check, 0) == QLatin1String("ok");
+    if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
+        return false;
+    const int checked = sqlite3_step(check);
+    const bool intact = checked == SQLITE_ROW && columnText(check, 0) == QLatin1String("ok");
+    damaged = checked == SQLITE_ROW && !intact;
     sqlite3_finalize(check);
     if (!intact)
         return false;
@@ -167,7 +220,7 @@ void SqlitePreferenceBackend::close()
     m_db = nullptr;
 }
 
-void SqlitePreferenceBackend::moveAside(const QString &reason)
+bool SqlitePreferenceBackend::moveAside(const QString &reason)
 {
     close();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -177,24 +230,16 @@ void SqlitePreferenceBackend::moveAside(const QString &reason)
     // The log and shared-memory files belong to the database; they move with it.
     for (const QLatin1String suffix : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")}) {
         if (QFile::exists(m_path + suffix) && !QFile::rename(m_path + suffix, target + suffix)) {
-            qWarning("Dayloom: the preference database %s cannot be read (%s) nor moved aside; "
-                     "settings will not be kept this time.",
+            qWarning("Dayloom: the preference database %s is damaged (%s) and cannot be moved aside.",
                      qUtf8Printable(m_path), qUtf8Printable(reason));
-            openInMemory();
-            return;
+            return false;
         }
     }
     m_movedAsidePath = target;
     qWarning("Dayloom: the preference database could not be read (%s). It was moved to %s and a new one "
              "was started.",
              qUtf8Printable(reason), qUtf8Printable(target));
-}
-
-void SqlitePreferenceBackend::openInMemory()
-{
-    close();
-    m_path = QStringLiteral(":memory:");
-    open();
+    return true;
 }
 
 QHash<QString, QVariant> SqlitePreferenceBackend::loadAll()

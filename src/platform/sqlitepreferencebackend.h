@@ -5,13 +5,25 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// How long opening the database keeps trying while it fails for a passing reason.
+struct SqliteOpenPolicy
+{
+    int attempts = 3;
+    int pauseMs = 500;     // between two attempts
+    int busyWaitMs = 1000; // how long one attempt waits for another program's lock
+};
+
 // Preference values in one SQLite database in write-ahead-log mode, one row per key.
-// A database that cannot be opened or read is moved aside (never overwritten) with a message on
-// standard error, and a fresh one is started in its place.
+//
+// Only a database that is really damaged (SQLite finds it corrupt or not a database, or its
+// integrity check fails) is moved aside, never overwritten, with a message on standard error, and
+// a fresh one is started in its place. Any other failure to open or read it (busy or locked by
+// another program, a full disk, no permission) is tried again a few times and then reported
+// through openError(); the file is left as it is and the backend stores nothing.
 class SqlitePreferenceBackend final : public PreferenceBackend
 {
 public:
-    explicit SqlitePreferenceBackend(const QString &path);
+    explicit SqlitePreferenceBackend(const QString &path, SqliteOpenPolicy policy = SqliteOpenPolicy());
     ~SqlitePreferenceBackend() override;
     SqlitePreferenceBackend(const SqlitePreferenceBackend &) = delete;
     SqlitePreferenceBackend &operator=(const SqlitePreferenceBackend &) = delete;
@@ -22,19 +34,26 @@ public:
 
     // Where the last unreadable database was moved; empty when none was.
     QString movedAsidePath() const { return m_movedAsidePath; }
+    // Why the database could not be opened, naming its path, for the user; empty when it is open.
+    QString openError() const { return m_openError; }
+    bool isOpen() const { return m_openError.isEmpty(); }
 
 private:
-    bool open();
-    bool readAll(QHash<QString, QVariant> &values);
+    enum class Attempt { Opened, Damaged, Failed };
+
+    Attempt openAndRead(int busyWaitMs);
+    bool open(int busyWaitMs);
+    bool readAll(QHash<QString, QVariant> &values, bool &damaged);
+    Attempt failure();
     void close();
-    void moveAside(const QString &reason);
-    void openInMemory();
+    bool moveAside(const QString &reason);
     bool exec(const char *sql);
     bool writeLargeBytes(const QByteArray &key, const QByteArray &bytes);
     QString lastError() const;
 
     QString m_path;
     QString m_movedAsidePath;
+    QString m_openError;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_upsert = nullptr;
     sqlite3_stmt *m_upsertZeroBlob = nullptr;

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -37,6 +40,54 @@ int runWriterChild(const QString &path)
             fprintf(stdout, "ready\n"), fflush(stdout);
     }
 }
+
+// Another program holding the database: an exclusive lock taken in `path` and kept until
+// release(), or for `holdMs` on a thread of its own.
+class DatabaseLock
+{
+public:
+    explicit DatabaseLock(const QString &path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
+        m_locked = sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                      "CREATE TABLE IF NOT EXISTS other (x); COMMIT; BEGIN EXCLUSIVE;",
+                                nullptr, nullptr, nullptr)
+                == SQLITE_OK;
+    }
+    ~DatabaseLock()
+    {
+        if (m_releaser.joinable())
+            m_releaser.join();
+        release();
+    }
+    bool isLocked() const { return m_locked; }
+    void release()
+    {
+        if (m_db)
+            sqlite3_close(std::exchange(m_db, nullptr)); // an open transaction is rolled back
+    }
+    void releaseAfter(int ms)
+    {
+        m_releaser = std::thread([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            release();
+        });
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_locked = false;
+    std::thread m_releaser;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Quick tries, so that a failing open reports within a second.
+constexpr SqliteOpenPolicy kQuickTries{3, 50, 50};
 
 }
 
@@ -153,6 +204,86 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), garbage);
         QCOMPARE(openStore(path())->optionalBool(u"dayloom.isLoggedIn"_qs), true);
+    }
+
+    // Damage found by SQLite moves the database aside and starts a new one.
+    void aDamagedPageIsMovedAside()
+    {
+        {
+            auto store = openStore(path());
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(store->setBytes(QStringLiteral("dayloom.value%1").arg(i), QByteArray(4000, char('a' + i % 26))));
+        }
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 2 * 65536);
+        for (qint64 page = 65536; page < file.size(); page += 65536) { // every page after the first
+            file.seek(page);
+            file.write(QByteArray(16, '\xff'));
+        }
+        file.close();
+        const QByteArray damaged = fileBytes(path());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not be read.*moved to"_qs));
+        SqlitePreferenceBackend backend(path(), kQuickTries);
+        QVERIFY2(backend.isOpen(), qPrintable(backend.openError()));
+        QVERIFY(!backend.movedAsidePath().isEmpty());
+        QCOMPARE(fileBytes(backend.movedAsidePath()), damaged);
+        QVERIFY(backend.write(u"dayloom.isLoggedIn"_qs, true));
+    }
+
+    // A failure that is not damage leaves the file exactly as it was, says what is wrong with
+    // the path, and stores nothing anywhere (no database in memory).
+    void aPassingFailureLeavesTheFileAlone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locked by another program") << u"locked"_qs << u"database is locked"_qs;
+        QTest::newRow("a folder in its place") << u"folder"_qs << u"unable to open database file"_qs;
+    }
+
+    void aPassingFailureLeavesTheFileAlone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        openStore(path())->setString(u"dayloom.profile"_qs, u"Ada"_qs);
+        std::unique_ptr<DatabaseLock> lock;
+        if (fault == u"locked") {
+            lock = std::make_unique<DatabaseLock>(path());
+            QVERIFY(lock->isLocked());
+        } else {
+            QVERIFY(QFile::remove(path()));
+            QVERIFY(QDir().mkpath(path()));
+        }
+        const QByteArray before = fileBytes(path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not open its database"_qs));
+
+        auto backend = std::make_unique<SqlitePreferenceBackend>(path(), kQuickTries);
+        QVERIFY(!backend->isOpen());
+        QVERIFY2(backend->openError().contains(path()) && backend->openError().contains(reason),
+                 qPrintable(backend->openError()));
+        QVERIFY(backend->movedAsidePath().isEmpty());
+        Preferences store(std::move(backend));
+        QVERIFY(!store.setBool(u"dayloom.isLoggedIn"_qs, true));
+
+        QCOMPARE(fileBytes(path()), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).filter(u"unreadable"_qs),
+                 QStringList());
+        if (lock) {
+            lock->release();
+            QCOMPARE(openStore(path())->string(u"dayloom.profile"_qs), u"Ada"_qs);
+        }
+    }
+
+    void aLockReleasedWhileRetryingOpensTheDatabase()
+    {
+        openStore(path())->setString(u"dayloom.profile"_qs, u"Ada"_qs);
+        DatabaseLock lock(path());
+        QVERIFY(lock.isLocked());
+        lock.releaseAfter(150);
+        SqlitePreferenceBackend backend(path(), SqliteOpenPolicy{20, 50, 20});
+        QVERIFY2(backend.isOpen(), qPrintable(backend.openError()));
+        QCOMPARE(backend.loadAll().value(u"dayloom.profile"_qs), QVariant(u"Ada"_qs));
     }
 
     void aKilledWriterLeavesEveryKeyWhole()
