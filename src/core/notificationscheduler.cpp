@@ -6,6 +6,7 @@
 #include "uuid.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -61,9 +62,10 @@ Instant baseTime(const CalendarEvent &event, const Calendar &calendar)
     return day.isValid() ? calendar.instantAt(day, QTime(9, 0)) : event.startTime;
 }
 
-// The reminders of `events` that fire after `now`, soonest first, at most `limit`.
-std::vector<Reminder> soonestReminders(const QList<CalendarEvent> &events, qint64 defaultMinutes, Instant now,
-                                       const Calendar &calendar, int limit)
+// Every reminder of `events` that `keep` accepts, in event-list order.
+template<typename Keep>
+std::vector<Reminder> collectReminders(const QList<CalendarEvent> &events, qint64 defaultMinutes,
+                                       const Calendar &calendar, Keep keep)
 {
     const QList<int> defaults = defaultMinutes >= 1 ? QList<int>{int(std::min<qint64>(defaultMinutes, INT_MAX))}
                                                     : QList<int>{};
@@ -75,10 +77,19 @@ std::vector<Reminder> soonestReminders(const QList<CalendarEvent> &events, qint6
         const Instant base = baseTime(event, calendar);
         for (const int m : minutes) {
             const Instant fireTime = base.addingSeconds(-60.0 * m);
-            if (fireTime > now)
+            if (keep(fireTime))
                 kept.push_back({fireTime, qsizetype(kept.size()), &event, m});
         }
     }
+    return kept;
+}
+
+// The reminders of `events` that fire after `now`, soonest first, at most `limit`.
+std::vector<Reminder> soonestReminders(const QList<CalendarEvent> &events, qint64 defaultMinutes, Instant now,
+                                       const Calendar &calendar, int limit)
+{
+    std::vector<Reminder> kept =
+            collectReminders(events, defaultMinutes, calendar, [now](Instant fireTime) { return fireTime > now; });
     const auto count = std::min(kept.size(), size_t(std::max(limit, 0)));
     std::partial_sort(kept.begin(), kept.begin() + qsizetype(count), kept.end(), [](const auto &a, const auto &b) {
         return a.fireTime != b.fireTime ? a.fireTime < b.fireTime : a.order < b.order;
@@ -179,6 +190,49 @@ Calendar NotificationScheduler::calendar() const
     return m_calendar ? *m_calendar : Calendar::current();
 }
 
+QCoro::Task<> NotificationScheduler::deliverLateReminders(QList<CalendarEvent> events)
+{
+    QPointer<NotificationScheduler> self(this);
+    m_deliveringLate = true;
+    const Instant now = clock().now();
+    const Calendar calendar = this->calendar();
+    const QList<NotificationRequest> pending = co_await center().pendingRequests();
+    if (!self)
+        co_return;
+
+    // What the current list asks for at or before now, by identifier.
+    QHash<QString, NotificationRequest> current;
+    const std::vector<Reminder> due = collectReminders(events, preferences().integer(defaultReminderKey), calendar,
+                                                       [now](Instant fireTime) { return fireTime <= now; });
+    for (const Reminder &reminder : due) {
+        NotificationRequest request = requestFor(reminder, calendar);
+        current.insert(request.identifier, request);
+    }
+    QStringList stale;
+    QList<NotificationRequest> refreshed;
+    for (const NotificationRequest &request : pending) {
+        if (!request.identifier.startsWith(prefix) || request.fireTime > now)
+            continue;
+        const auto match = current.constFind(request.identifier);
+        if (match == current.cend() || match->fireTime != request.fireTime)
+            stale.append(request.identifier); // deleted, moved, or that reminder was taken off
+        else if (*match != request)
+            refreshed.append(*match); // the same reminder with the event's current title and place
+    }
+    if (!stale.isEmpty())
+        center().removePendingRequests(stale);
+    for (const NotificationRequest &request : std::as_const(refreshed)) {
+        co_await center().add(request);
+        if (!self)
+            co_return;
+    }
+    center().deliverDueRequests();
+
+    m_deliveringLate = false;
+    if (auto waiting = std::exchange(m_rebuildAfterLateDelivery, std::nullopt))
+        co_await rebuild(std::move(*waiting));
+}
+
 void NotificationScheduler::reschedule(QList<CalendarEvent> events)
 {
     // The timer belongs to this object, so a callback can only run while the scheduler exists.
@@ -187,6 +241,11 @@ void NotificationScheduler::reschedule(QList<CalendarEvent> events)
 
 QCoro::Task<> NotificationScheduler::rebuild(QList<CalendarEvent> events)
 {
+    if (m_deliveringLate) {
+        // The late requests must be shown before a rebuild removes them; this one runs after.
+        m_rebuildAfterLateDelivery = std::move(events);
+        co_return;
+    }
     QPointer<NotificationScheduler> self(this);
     const Calendar calendar = this->calendar();
     const std::vector<Reminder> reminders = soonestReminders(

@@ -67,6 +67,12 @@ public:
     // adds the reminders of `events` that lie ahead, at most the 60 soonest.
     QCoro::Task<> rebuild(QList<CalendarEvent> events);
 
+    // Once at start, before the first rebuild: the application's requests whose time passed while
+    // it was not running are checked against `events`. Those the list no longer asks for (the
+    // event was deleted or moved, or lost that reminder) are dropped; the rest are brought up to
+    // date and the center shows them once. A rebuild asked for meanwhile runs afterwards.
+    QCoro::Task<> deliverLateReminders(QList<CalendarEvent> events);
+
     // Reminders in front of the application show as banner, in the list and with sound.
     QCoro::Task<NotificationPresentationOptions> willPresent(NotificationRequest request) override;
 
@@ -84,4 +90,6 @@ private:
     const Clock *m_clock = nullptr;
     std::optional<Calendar> m_calendar;
     std::unique_ptr<PauseTimer> m_timer;
+    bool m_deliveringLate = false;
+    std::optional<QList<CalendarEvent>> m_rebuildAfterLateDelivery;
 };

@@ -200,7 +200,6 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QString &stor
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint)));
     load();
-    armTimer();
 }
 
 FreedesktopNotificationCenter::~FreedesktopNotificationCenter()
@@ -281,6 +280,7 @@ void FreedesktopNotificationCenter::setAuthorization(NotificationAuthorization a
 
 void FreedesktopNotificationCenter::deliverDueRequests()
 {
+    m_started = true;
     const Instant now = clock().now();
     QList<NotificationRequest> due;
     m_pending.removeIf([&](const NotificationRequest &r) {
@@ -303,6 +303,8 @@ void FreedesktopNotificationCenter::deliverDueRequests()
 
 void FreedesktopNotificationCenter::armTimer()
 {
+    if (!m_started)
+        return;
     if (m_pending.isEmpty()) {
         m_deliveryTimer.stop();
         return;

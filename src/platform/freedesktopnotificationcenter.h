@@ -13,8 +13,10 @@ class QDBusMessage;
 // request are kept in the center's own JSON file, so that they survive a restart; while the
 // application runs, a timer shows each request at its time through the session bus's
 // org.freedesktop.Notifications service. A request whose time passed while the application was
-// not running is shown at the next start when it is less than 12 hours late, and dropped
-// otherwise. Permission is granted when a notification service answers on the bus.
+// not running is held until the first call of deliverDueRequests() (so that the application can
+// first drop those its current events no longer ask for), then shown when it is less than 12
+// hours late, and dropped otherwise. Permission is granted when a notification service answers on
+// the bus.
 class FreedesktopNotificationCenter final : public NotificationCenter
 {
     Q_OBJECT
@@ -37,9 +39,9 @@ public:
     QCoro::Task<NotificationAuthorization> authorizationStatus() override;
     QCoro::Task<bool> requestAuthorization() override;
 
-    // Shows every request whose time has come and waits for the next. Run by the timer; tests
-    // call it after moving their clock.
-    void deliverDueRequests();
+    // Shows every request whose time has come and waits for the next. Run by the timer once
+    // called the first time; tests call it after moving their clock.
+    void deliverDueRequests() override;
 
 private:
     const Clock &clock() const;
@@ -62,5 +64,6 @@ private:
     QHash<uint, NotificationRequest> m_shown; // by the notification service's id, for clicks
     QTimer m_deliveryTimer;
     bool m_saveScheduled = false;
+    bool m_started = false; // the timer runs from the first deliverDueRequests() on
     bool m_canWrite = true; // false while an unreadable file could not be moved out of the way
 };

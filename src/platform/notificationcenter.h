@@ -62,6 +62,11 @@ public:
     // False when the center refuses the request.
     virtual QCoro::Task<bool> add(NotificationRequest request) = 0;
 
+    // Shows the requests whose time has come. A center that holds back requests that came due
+    // while the application was not running shows them at its first call; one whose platform
+    // shows them by itself does nothing.
+    virtual void deliverDueRequests() {}
+
     virtual QCoro::Task<NotificationAuthorization> authorizationStatus() = 0;
     // Asks for permission to show alerts and play sounds; true when granted.
     virtual QCoro::Task<bool> requestAuthorization() = 0;

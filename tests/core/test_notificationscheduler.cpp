@@ -16,6 +16,8 @@ public:
     QList<NotificationRequest> pending;
     NotificationAuthorization authorization = NotificationAuthorization::Authorized;
     QSet<QString> refused;
+    QList<NotificationRequest> shown; // by deliverDueRequests()
+    const Clock *clock = nullptr;
     int listCalls = 0;
     int removeCalls = 0;
 
@@ -33,8 +35,22 @@ public:
     {
         if (refused.contains(request.identifier))
             co_return false;
-        pending.append(request);
+        const auto same = std::find_if(pending.begin(), pending.end(),
+                                       [&](const NotificationRequest &r) { return r.identifier == request.identifier; });
+        if (same != pending.end())
+            *same = request;
+        else
+            pending.append(request);
         co_return true;
+    }
+    void deliverDueRequests() override
+    {
+        pending.removeIf([this](const NotificationRequest &r) {
+            if (r.fireTime > clock->now())
+                return false;
+            shown.append(r);
+            return true;
+        });
     }
     QCoro::Task<NotificationAuthorization> authorizationStatus() override { co_return authorization; }
     QCoro::Task<bool> requestAuthorization() override { co_return true; }
@@ -140,6 +156,7 @@ private slots:
                 std::make_unique<SqlitePreferenceBackend>(m_dir.filePath(QStringLiteral("prefs.sqlite"))));
         m_preferences->remove(NotificationScheduler::defaultReminderKey);
         m_center = std::make_unique<FakeNotificationCenter>();
+        m_center->clock = &m_clock;
         m_calendar = zoneCalendar(QStringLiteral("America/New_York"));
         m_clock.set(at(m_calendar, QStringLiteral("2024-03-05 08:00")));
     }
@@ -324,6 +341,48 @@ private slots:
         QCOMPARE(m_center->listCalls, 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_center->listCalls, 1, 2000);
         QCOMPARE(m_center->identifiers(), QStringList{u"dayloom." + eventId(10) + u".15"});
+    }
+
+    // Requests left from the last run that came due while the application was closed: shown
+    // once, and only those that the current events still ask for, before the first rebuild.
+    void lateRemindersAreCheckedAgainstTheCurrentListThenShownOnce()
+    {
+        const Calendar &c = m_calendar;
+        m_clock.set(at(c, QStringLiteral("2024-03-05 08:00")));
+        const CalendarEvent kept = makeEvent(1, c, QStringLiteral("2024-03-05 08:00"), {15});
+        const CalendarEvent deleted = makeEvent(2, c, QStringLiteral("2024-03-05 07:45"), {15});
+        const CalendarEvent moved = makeEvent(3, c, QStringLiteral("2024-03-05 08:00"), {15});
+        const CalendarEvent ahead = makeEvent(4, c, QStringLiteral("2024-03-05 10:00"), {15});
+        NotificationRequest other{QStringLiteral("other.app.1"), QStringLiteral("Theirs"), QString(), true,
+                                  at(c, QStringLiteral("2024-03-05 07:00"))};
+        {
+            // What the last run registered.
+            auto before = scheduler();
+            m_clock.set(at(c, QStringLiteral("2024-03-05 06:00")));
+            QCoro::waitFor(before->rebuild({kept, deleted, moved, ahead}));
+            m_center->pending.append(other);
+            m_clock.set(at(c, QStringLiteral("2024-03-05 08:00")));
+        }
+        CalendarEvent renamed = kept;
+        renamed.title = QStringLiteral("Renamed");
+        CalendarEvent later = moved;
+        later.startTime = at(c, QStringLiteral("2024-03-05 11:00"));
+        const QList<CalendarEvent> now{renamed, later, ahead};
+
+        ManualPauseTimer *timer = nullptr;
+        auto s = scheduler(&timer);
+        s->reschedule(now);
+        QCoro::waitFor(s->deliverLateReminders(now));
+        QCOMPARE(describe(m_center->shown, c),
+                 (QStringList{u"2024-03-05 07:45 | dayloom." + eventId(1)
+                                      + u".15 | Renamed | Starts at 8:00 AM - in 15 minutes",
+                              u"2024-03-05 07:00 | other.app.1 | Theirs | "_qs}));
+
+        timer->elapse();
+        QCOMPARE(m_center->identifiers(),
+                 (QStringList{u"dayloom." + eventId(4) + u".15", u"dayloom." + eventId(3) + u".15"}));
+        m_center->deliverDueRequests();
+        QCOMPARE(m_center->shown.size(), 2); // nothing twice
     }
 
     void remindersInFrontShowAsBannerListAndSound()

@@ -222,8 +222,12 @@ private slots:
         m_clock.advance(14 * 3600.0);
 
         auto restarted = openCenter();
-        // The start-up delivery runs from the event loop, without being asked.
-        QTRY_COMPARE(pending(*restarted).size(), 1);
+        // Held until the application has checked them against its events and asks.
+        QTest::qWait(50);
+        QCOMPARE(pending(*restarted).size(), 4);
+        QCOMPARE(daemon.notifyCalls(), QStringList());
+        restarted->deliverDueRequests();
+        QCOMPARE(pending(*restarted).size(), 1);
         QCOMPARE(pending(*restarted).constFirst().identifier, QStringLiteral("dayloom.ahead"));
         QCOMPARE(daemon.notifyCalls(), QStringList{notifyText(QStringLiteral("dayloom.late"), kWithSound)});
         restarted.reset();
