@@ -12,11 +12,13 @@
 #include "notificationcenter.h"
 #include "notificationscheduler.h"
 #include "preferences.h"
+#include "timezonewatcher.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
 
 namespace {
 AppRoot *s_instance = nullptr;
@@ -48,6 +50,9 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_eventStore->setSynchroniser(m_googleSync.get());
     m_eventStore->setRemindersRescheduler(
             [](const QList<CalendarEvent> &events) { NotificationScheduler::shared().reschedule(events); });
+    // Reminders that came due while the application was closed are shown once, checked against
+    // the loaded list, before the first rebuild replaces the pending ones.
+    startDetached(NotificationScheduler::shared().deliverLateReminders(m_eventStore->events()));
     rescheduleReminders(); // the loaded list was saved before the rescheduler was installed
 
     m_photoStore = std::make_unique<PhotoStripStore>(m_preferences);
@@ -57,6 +62,9 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_calendarAccess = std::make_unique<CalendarAccessPrompt>(*m_calendarDatabase, *m_appleSync, calendarRoot,
                                                               QDir::homePath());
     m_windowRequests = std::make_unique<WindowRequests>();
+
+    m_timeZoneWatcher = std::make_unique<TimeZoneWatcher>();
+    connect(m_timeZoneWatcher.get(), &TimeZoneWatcher::timeZoneChanged, this, &AppRoot::timeZoneChanged);
 }
 
 AppRoot::~AppRoot()
@@ -98,6 +106,10 @@ void AppRoot::windowAppeared()
     if (m_appeared)
         return;
     m_appeared = true;
+    // Whether the window starts in front or not settles within the start-up; from then on,
+    // every change into the active state is a return to the window.
+    m_applicationState = QGuiApplication::applicationState();
+    QTimer::singleShot(startupSettleMs, this, &AppRoot::startupSettled);
     // Reminders due while the window is in front are shown by the scheduler as banners too.
     NotificationCenter::shared().setDelegate(&NotificationScheduler::shared());
     NotificationCenter::shared().setInFrontCheck(
@@ -129,10 +141,33 @@ void AppRoot::signedInChanged(bool signedIn)
     startDetached(m_appleSync->start());
 }
 
+void AppRoot::startupSettled()
+{
+    m_startupSettled = true;
+}
+
+void AppRoot::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool returned = m_startupSettled && state == Qt::ApplicationActive
+            && m_applicationState != Qt::ApplicationActive;
+    m_applicationState = state;
+    if (returned)
+        applicationBecameActive();
+}
+
 void AppRoot::applicationBecameActive()
 {
+    m_timeZoneWatcher->check(); // travelled while away? Everything below then works in the new zone
     startDetached(m_appleSync->refresh());
     startDetached(m_eventStore->sync());
+    rescheduleReminders();
+}
+
+void AppRoot::timeZoneChanged(const QTimeZone &zone)
+{
+    const Calendar current = Calendar::current();
+    m_eventStore->setCalendar(Calendar(zone, current.firstWeekday(), current.locale()));
+    m_calendarDatabase->setTimeZone(zone);
     rescheduleReminders();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimeZone>
 #include <QtQml/qqml.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "windowrequests.h"
 
 class GoogleCalendarAPI;
+class TimeZoneWatcher;
 class GoogleSync;
 class Preferences;
 class VdirCalendarDatabase;
@@ -60,7 +62,18 @@ public:
 
     void windowAppeared();
     void signedInChanged(bool signedIn);
+    // The application's state as the platform reports its changes. The state the window starts
+    // in, settled shortly after its first appearance (startupSettled), is not a change; every
+    // later change into the active state runs applicationBecameActive.
+    void applicationStateChanged(Qt::ApplicationState state);
+    void startupSettled();
+    static constexpr int startupSettleMs = 1500;
     void applicationBecameActive();
+    // Moves every part to the system's new time zone at once: the event store (whose day queries
+    // the views redraw from, and whose calendar the Google synchronisation uses), the local
+    // calendar database (which then announces a change, so the bridge imports again) and the
+    // reminders.
+    void timeZoneChanged(const QTimeZone &zone);
 
     // Erases the user's data from this machine (the confirmed "Delete Account & Data").
     Q_INVOKABLE void deleteAccountAndData();
@@ -79,5 +92,8 @@ private:
     std::unique_ptr<AppleCalendarSync> m_appleSync;
     std::unique_ptr<CalendarAccessPrompt> m_calendarAccess; // installed in the database by the window
     std::unique_ptr<WindowRequests> m_windowRequests;
+    std::unique_ptr<TimeZoneWatcher> m_timeZoneWatcher;
     bool m_appeared = false;
+    bool m_startupSettled = false;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
 };

@@ -103,8 +103,12 @@ void EventStore::setEventAt(qsizetype index, const CalendarEvent &event)
 
 void EventStore::setCalendar(const Calendar &calendar)
 {
-    m_calendar = calendar;
+    if (calendar.timeZone() == m_calendar.timeZone() && calendar.firstWeekday() == m_calendar.firstWeekday()
+        && calendar.locale() == m_calendar.locale())
+        return;
+    const Calendar previous = std::exchange(m_calendar, calendar);
     m_dayIndex.invalidate();
+    emit calendarChanged(previous);
 }
 
 void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)

@@ -132,13 +132,15 @@ public:
     void setRemindersRescheduler(RemindersRescheduler rescheduler) { m_reschedule = std::move(rescheduler); }
     void setSynchroniser(EventSynchroniser *synchroniser) { m_synchroniser = synchroniser; }
     void setSignInClient(GoogleSignInClient *client) { m_signIn = client; }
-    // A new calendar (time zone, first weekday) moves day boundaries: the day index starts afresh.
+    // A new calendar (time zone, first weekday) moves day boundaries: the day index starts afresh,
+    // and the change is announced with the calendar it replaces.
     void setCalendar(const Calendar &calendar);
     const Calendar &calendar() const { return m_calendar; }
     Preferences &preferences() const { return m_preferences; }
 
 signals:
     void eventsChanged();
+    void calendarChanged(const Calendar &previous);
     void isSyncingChanged();
     void lastSyncErrorChanged();
     void syncIssuesChanged();

@@ -185,6 +185,15 @@ VdirCalendarDatabase::VdirCalendarDatabase(const QString &rootPath, const QStrin
 
 VdirCalendarDatabase::~VdirCalendarDatabase() = default;
 
+void VdirCalendarDatabase::setTimeZone(const QTimeZone &zone)
+{
+    if (zone == m_local.timeZone())
+        return;
+    m_local = Calendar(zone, m_local.firstWeekday(), m_local.locale());
+    m_cache.clear(); // parsed items carry the zone they were read in
+    emit changed();
+}
+
 void VdirCalendarDatabase::setAccessPrompt(AccessPrompt prompt)
 {
     m_prompt = std::move(prompt);

@@ -56,6 +56,11 @@ public:
                                   const QTimeZone &zone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
     ~VdirCalendarDatabase() override;
 
+    // A new system time zone: date values and floating times are read in it from now on, and the
+    // change is announced so that readers import again.
+    void setTimeZone(const QTimeZone &zone);
+    QTimeZone timeZone() const { return m_local.timeZone(); }
+
     void setAccessPrompt(AccessPrompt prompt);
     // Forgets the user's answer, so that the next request asks again.
     void resetAuthorization();

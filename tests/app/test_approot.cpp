@@ -9,6 +9,7 @@
 #include "icsfiles.h"
 #include "memorypreferencebackend.h"
 #include "photostripstore.h"
+#include "recoverycopy.h"
 #include "sqlitepreferencebackend.h"
 #include "userstore.h"
 #include "uuid.h"
@@ -22,6 +23,9 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+
+#include <QDir>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -378,6 +382,71 @@ private slots:
         QVERIFY(store.events()[0].isDirty);
         QVERIFY(!store.events()[0].googleEventId);
         QVERIFY(store.pendingDeletes().isEmpty());
+    }
+
+    // Copies of unreadable stored data may hold the profile: deleting the account takes them too.
+    void deleteAccountRemovesRecoveredCopies()
+    {
+        AppRoot root(*m_preferences);
+        QVERIFY(RecoveryCopy::keep(RecoveryCopy::defaultFolder(), QStringLiteral("profile"),
+                                   "{\"name\":\"Ada\",\"email\":\"ada@example.com\""));
+        root.deleteAccountAndData();
+        QVERIFY(!QDir(RecoveryCopy::defaultFolder()).exists());
+    }
+
+    // After travelling, a new event's all-day dates must mean the same days to the store, the
+    // views and the synchronisation: all of them move to the new zone together.
+    void aNewSystemTimeZoneMovesTheStoreAndTheViews()
+    {
+        qputenv("TZ", "America/New_York");
+        AppRoot root(*m_preferences);
+        root.windowAppeared();
+        root.startupSettled();
+        QCOMPARE(root.eventStore()->calendar().timeZone().id(), QByteArray("America/New_York"));
+        QSignalSpy moved(root.eventStore(), &EventStore::calendarChanged);
+
+        qputenv("TZ", "Asia/Tokyo");
+        root.applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(root.eventStore()->calendar().timeZone().id(), QByteArray("Asia/Tokyo"));
+        QCOMPARE(moved.count(), 1);
+        root.applicationStateChanged(Qt::ApplicationInactive);
+        root.applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(moved.count(), 1); // no change, no announcement
+        qunsetenv("TZ");
+    }
+
+    // Every return to the window counts, the first one included, whether the window started in
+    // front or not; only the state it starts in is no return.
+    void everyReturnToTheWindowCounts_data()
+    {
+        QTest::addColumn<bool>("startsInFront");
+        QTest::newRow("started in front") << true;
+        QTest::newRow("started behind another window") << false;
+    }
+
+    void everyReturnToTheWindowCounts()
+    {
+        QFETCH(bool, startsInFront);
+        m_google->setRestoreResult(googleUser());
+        AppRoot root(*m_preferences);
+        root.windowAppeared();
+        if (startsInFront)
+            root.applicationStateChanged(Qt::ApplicationActive); // the window's first focus
+        QTRY_VERIFY(m_google->refreshCount() >= 1); // the start-up's synchronisation
+        root.startupSettled();
+        QTest::qWait(50);
+        const int atStart = m_google->refreshCount();
+
+        if (startsInFront)
+            root.applicationStateChanged(Qt::ApplicationInactive);
+        root.applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(m_google->refreshCount(), atStart + 1);
+        root.applicationStateChanged(Qt::ApplicationActive); // no change, no return
+        root.applicationStateChanged(Qt::ApplicationInactive);
+        root.applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(m_google->refreshCount(), atStart + 2);
+        QTest::qWait(50);
+        QCOMPARE(m_google->refreshCount(), atStart + 2);
     }
 };
 

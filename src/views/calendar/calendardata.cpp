@@ -28,6 +28,7 @@ bool StoreWatch::setStore(EventStore *store)
     m_store = store;
     if (store) {
         m_connections << connect(store, &EventStore::eventsChanged, this, &StoreWatch::changed);
+        m_connections << connect(store, &EventStore::calendarChanged, this, &StoreWatch::changed);
         m_connections << connect(&store->preferences(), &Preferences::valueChanged, this, [this](const QString &key) {
             using namespace CalendarPreferences;
             if (key == showHolidaysKey || key == showGoogleEventsKey || key == showAppleEventsKey)

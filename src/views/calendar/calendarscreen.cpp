@@ -27,9 +27,15 @@ void CalendarScreen::setStore(EventStore *store)
     if (!m_watch.setStore(store))
         return;
     disconnect(m_preferenceConnection);
+    disconnect(m_calendarConnection);
     if (store) {
         m_preferenceConnection = connect(&store->preferences(), &Preferences::valueChanged, this,
                                          &CalendarScreen::onPreferenceChanged);
+        // A new time zone: the selected day stays the same day on the calendar.
+        m_calendarConnection = connect(store, &EventStore::calendarChanged, this, [this](const Calendar &previous) {
+            setSelected(calendar().instantAt(previous.dateOf(m_selected), previous.timeOf(m_selected)));
+            emit titleChanged();
+        });
     }
     emit storeChanged();
     emit showFlagsChanged();

@@ -160,6 +160,7 @@ private:
 
     StoreWatch m_watch;
     QMetaObject::Connection m_preferenceConnection;
+    QMetaObject::Connection m_calendarConnection;
     Mode m_mode = Mode::Month;
     Instant m_selected;
     std::optional<CalendarEvent> m_editingEvent;
