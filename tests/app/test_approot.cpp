@@ -406,6 +406,7 @@ private slots:
         QSignalSpy moved(root.eventStore(), &EventStore::calendarChanged);
 
         qputenv("TZ", "Asia/Tokyo");
+        root.applicationStateChanged(Qt::ApplicationInactive);
         root.applicationStateChanged(Qt::ApplicationActive);
         QCOMPARE(root.eventStore()->calendar().timeZone().id(), QByteArray("Asia/Tokyo"));
         QCOMPARE(moved.count(), 1);
@@ -430,8 +431,8 @@ private slots:
         m_google->setRestoreResult(googleUser());
         AppRoot root(*m_preferences);
         root.windowAppeared();
-        if (startsInFront)
-            root.applicationStateChanged(Qt::ApplicationActive); // the window's first focus
+        // The state the window reaches during the start-up.
+        root.applicationStateChanged(startsInFront ? Qt::ApplicationActive : Qt::ApplicationInactive);
         QTRY_VERIFY(m_google->refreshCount() >= 1); // the start-up's synchronisation
         root.startupSettled();
         QTest::qWait(50);

@@ -27,7 +27,10 @@ fi
 if [ -z "${DAYLOOM_FUZZ_NO_BUILD:-}" ]; then
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
+# clang 14 cannot emit its function-type check for the split parts of a coroutine ("cannot
+# represent a difference across sections"); the rest of the undefined-behaviour checks stay.
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function"
+flags="$flags -fno-sanitize-recover=undefined"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" "${launcher[@]}" \
   -DDAYLOOM_FUZZ=ON -DDAYLOOM_BUILD_TESTS=OFF -DDAYLOOM_BUILD_BENCHMARKS=OFF >/dev/null

@@ -5,6 +5,7 @@
 #include "calendarshots.h"
 #include "editorshots.h"
 #include "settingsshots.h"
+#include "startupshots.h"
 #include "eventstore.h"
 #include "sqlitepreferencebackend.h"
 #include "calendar.h"
@@ -75,6 +76,7 @@ QList<Shot> shots()
         {QStringLiteral("controls-gallery"), controls, {900, 640}, {{openPopup, QStringLiteral("date")}}},
         {QStringLiteral("controls-sheet"), controls, {900, 640}, {{openPopup, QStringLiteral("sheet")}}},
         {QStringLiteral("controls-dialog"), controls, {900, 640}, {{openPopup, QStringLiteral("dialog")}}},
+        {QStringLiteral("startup-error"), QStringLiteral("qrc:/Dayloom/App/StartupErrorWindow.qml"), {560, 300}, {{QStringLiteral("message"), sampleStartupError()}}},
         {QStringLiteral("symbols"), QStringLiteral("qrc:/screenshots/SymbolsGallery.qml"), {900, 640},
          {{QStringLiteral("names"), SymbolTable::names()}}},
         {QStringLiteral("calendar-month-900x640"), root, {900, 640}, {}, [](QQuickWindow *w) { showFixtureMonth(w, newYork()); }},
