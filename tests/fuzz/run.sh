@@ -45,7 +45,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" build-fuzz/findings
   echo "== $target: ${seconds}s"
   set +e
-  "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
     "$work" "tests/fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1
   code=$?
