@@ -28,6 +28,24 @@ private:
     QString m_error;
 };
 
+// Answers one request from the store's cache or, on a miss, once a worker has read the file.
+QCoro::Task<> answer(QPointer<PhotoStripStore> store, PhotoImageResponse *response, QString id)
+{
+    const QString kind = id.section(QLatin1Char('/'), 0, 0);
+    const std::optional<Photo> photo = store ? store->photo(id.section(QLatin1Char('/'), 1)) : std::nullopt;
+    const bool thumbnail = kind == QLatin1String("thumbnail");
+    if (!photo || (!thumbnail && kind != QLatin1String("image"))) {
+        response->finish(std::nullopt, QStringLiteral("No photo ") + id);
+        co_return;
+    }
+    std::optional<QImage> image;
+    if (thumbnail)
+        image = co_await store->loadThumbnail(*photo);
+    else
+        image = co_await store->loadImage(*photo);
+    response->finish(image, QStringLiteral("The photo ") + id + QStringLiteral(" cannot be read"));
+}
+
 }
 
 PhotoImageProvider::PhotoImageProvider(PhotoStripStore &store) : m_store(&store) {}
@@ -42,15 +60,6 @@ QQuickImageResponse *PhotoImageProvider::requestImageResponse(const QString &id,
     auto *response = new PhotoImageResponse;
     // The provider lives on the main thread, so the lambda runs there. The engine keeps the
     // response until it is finished, even when the request is cancelled.
-    QMetaObject::invokeMethod(this, [this, response, id] {
-        const QString kind = id.section(QLatin1Char('/'), 0, 0);
-        const std::optional<Photo> photo = m_store ? m_store->photo(id.section(QLatin1Char('/'), 1)) : std::nullopt;
-        if (!photo || (kind != QLatin1String("thumbnail") && kind != QLatin1String("image"))) {
-            response->finish(std::nullopt, QStringLiteral("No photo ") + id);
-            return;
-        }
-        response->finish(kind == QLatin1String("thumbnail") ? m_store->thumbnail(*photo) : m_store->image(*photo),
-                         QStringLiteral("The photo ") + id + QStringLiteral(" cannot be read"));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, response, id] { answer(m_store, response, id); }, Qt::QueuedConnection);
     return response;
 }

@@ -32,6 +32,12 @@ QString writeAtomically(const QString &path, const QByteArray &data)
     return file.errorString();
 }
 
+// Runs on a worker thread for the asynchronous loads.
+QImage readImage(bool thumbnail, const QString &path)
+{
+    return path.isEmpty() ? QImage() : thumbnail ? PhotoImage::readThumbnail(path) : PhotoImage::readFull(path);
+}
+
 void deleteFile(const QString &path)
 {
     if (!path.isEmpty())
@@ -174,25 +180,52 @@ QCoro::Task<> PhotoStripStore::importPhotos(PhotoPickerItems items)
 
 std::optional<QImage> PhotoStripStore::thumbnail(const Photo &photo)
 {
-    return cachedImage(m_thumbCache, photo, PhotoImage::readThumbnail);
+    return cachedImage(ImageKind::Thumbnail, photo);
 }
 
 std::optional<QImage> PhotoStripStore::image(const Photo &photo)
 {
-    return cachedImage(m_cache, photo, PhotoImage::readFull);
+    return cachedImage(ImageKind::Full, photo);
 }
 
-std::optional<QImage> PhotoStripStore::cachedImage(QCache<QString, QImage> &cache, const Photo &photo,
-                                                   QImage (*read)(const QString &)) const
+QCoro::Task<std::optional<QImage>> PhotoStripStore::loadThumbnail(Photo photo)
 {
+    return loadCachedImage(ImageKind::Thumbnail, std::move(photo));
+}
+
+QCoro::Task<std::optional<QImage>> PhotoStripStore::loadImage(Photo photo)
+{
+    return loadCachedImage(ImageKind::Full, std::move(photo));
+}
+
+QCache<QString, QImage> &PhotoStripStore::cacheOf(ImageKind kind)
+{
+    return kind == ImageKind::Thumbnail ? m_thumbCache : m_cache;
+}
+
+std::optional<QImage> PhotoStripStore::cachedImage(ImageKind kind, const Photo &photo)
+{
+    QCache<QString, QImage> &cache = cacheOf(kind);
     if (const QImage *hit = cache.object(photo.id))
         return *hit;
-    const QString path = filePath(photo);
-    const QImage image = path.isEmpty() ? QImage() : read(path);
+    const QImage image = readImage(kind == ImageKind::Thumbnail, filePath(photo));
     if (image.isNull())
         return std::nullopt;
     cache.insert(photo.id, new QImage(image), image.sizeInBytes());
     return image;
+}
+
+QCoro::Task<std::optional<QImage>> PhotoStripStore::loadCachedImage(ImageKind kind, Photo photo)
+{
+    if (const QImage *hit = cacheOf(kind).object(photo.id))
+        co_return std::optional<QImage>(*hit);
+    const QPointer<PhotoStripStore> self(this);
+    const QImage image = co_await QtConcurrent::run(readImage, kind == ImageKind::Thumbnail, filePath(photo));
+    if (image.isNull())
+        co_return std::nullopt;
+    if (self && self->photo(photo.id))
+        self->cacheOf(kind).insert(photo.id, new QImage(image), image.sizeInBytes());
+    co_return std::optional<QImage>(image);
 }
 
 void PhotoStripStore::remove(const Photo &photo)

@@ -56,6 +56,11 @@ public:
     std::optional<QImage> thumbnail(const Photo &photo);
     // The stored image; cached. Nothing when the file cannot be read.
     std::optional<QImage> image(const Photo &photo);
+    // The same images, read from their files on a worker thread when they are not cached, so that
+    // the window never waits for a decoder. An image read for a photo removed meanwhile is
+    // handed back but not cached.
+    QCoro::Task<std::optional<QImage>> loadThumbnail(Photo photo);
+    QCoro::Task<std::optional<QImage>> loadImage(Photo photo);
 
     // Deletes the photo's file (a missing one is fine), its cached images and its list entry.
     Q_INVOKABLE void remove(const Photo &photo);
@@ -73,8 +78,10 @@ private:
     void keepUnreadableListAside(const QByteArray &stored);
     QString filePath(const Photo &photo) const;
     bool writeFile(const Photo &photo, const QByteArray &jpeg) const;
-    std::optional<QImage> cachedImage(QCache<QString, QImage> &cache, const Photo &photo,
-                                      QImage (*read)(const QString &)) const;
+    enum class ImageKind { Thumbnail, Full };
+    QCache<QString, QImage> &cacheOf(ImageKind kind);
+    std::optional<QImage> cachedImage(ImageKind kind, const Photo &photo);
+    QCoro::Task<std::optional<QImage>> loadCachedImage(ImageKind kind, Photo photo);
     void setPhotos(QList<Photo> photos);
     void setImporting(bool importing);
     void setErrorMessage(const QString &message);

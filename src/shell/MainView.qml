@@ -60,6 +60,7 @@ FocusScope {
             objectName: "calendarView"
             store: root.eventStore
             userStore: root.userStore
+            photoStore: root.photoStore
             onMenuTapped: menuState.toggleMenu()
             onAvatarTapped: menuState.showProfile()
             onSettingsRequested: menuState.activeScreen = MenuScreen.Settings

@@ -114,6 +114,21 @@ QColor Theme::purple() const
     return m_dark ? QColor(0xbf, 0x5a, 0xf2) : QColor(0xaf, 0x52, 0xde);
 }
 
+QColor Theme::orange() const
+{
+    return QColor(0xff, 0x95, 0x00);
+}
+
+QColor Theme::yellow() const
+{
+    return QColor(0xff, 0xcc, 0x00);
+}
+
+QColor Theme::blue() const
+{
+    return QColor(0x00, 0x7a, 0xff);
+}
+
 QColor Theme::white() const
 {
     return QColor(0xff, 0xff, 0xff);

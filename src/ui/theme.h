@@ -30,6 +30,9 @@ class Theme : public QObject
     Q_PROPERTY(QColor red READ red NOTIFY colorsChanged)
     Q_PROPERTY(QColor green READ green NOTIFY colorsChanged)
     Q_PROPERTY(QColor purple READ purple NOTIFY colorsChanged)
+    Q_PROPERTY(QColor orange READ orange CONSTANT)
+    Q_PROPERTY(QColor yellow READ yellow CONSTANT)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
     Q_PROPERTY(QColor white READ white CONSTANT)
     Q_PROPERTY(QColor dimming READ dimming CONSTANT)
 
@@ -83,6 +86,9 @@ public:
     QColor red() const;
     QColor green() const;
     QColor purple() const;
+    QColor orange() const;
+    QColor yellow() const;
+    QColor blue() const;
     QColor white() const;
     // The veil behind modal sheets and dialogs.
     QColor dimming() const;

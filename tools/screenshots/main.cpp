@@ -6,6 +6,7 @@
 #include "editorshots.h"
 #include "settingsshots.h"
 #include "startupshots.h"
+#include "photoshots.h"
 #include "eventstore.h"
 #include "sqlitepreferencebackend.h"
 #include "calendar.h"
@@ -172,6 +173,8 @@ int main(int argc, char *argv[])
             all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
         for (const ShellShot &shot : shellShots())
             all.append({shot.name, shot.qmlUrl, shot.size, {}, shot.prepare});
+        for (const PhotoShot &shot : photoShots(*appRoot.photoStore()))
+            all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
         for (Shot &shot : all) {
             shot.name += suffix;
             allSaved = render(shot, output) && allSaved;

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Dayloom.Ui
 import Dayloom.Account
 import Dayloom.Calendar
+import Dayloom.Photos
 
 // The calendar screen: toolbar, then the day timeline in Day mode, or the navigation bar, the
 // grid of the mode and the selected day's event list; side panels beside it on wide windows.
@@ -15,6 +16,7 @@ FocusScope {
 
     property EventStore store
     property UserStore userStore
+    property PhotoStripStore photoStore
     readonly property alias screen: screen
     readonly property alias toolbar: toolbar
     readonly property alias editorSheet: editor
@@ -110,12 +112,19 @@ FocusScope {
                 }
             }
 
-            // The photo bar's place in Month mode, until it is built: 104 points and 6 below.
+            // The photo bar's place in Month mode: 104 points and 6 below.
             Item {
                 objectName: "photoBarPlace"
                 visible: screen.showsPhotoBar
                 Layout.fillWidth: true
                 Layout.preferredHeight: 110
+
+                PhotoBarView {
+                    objectName: "photoBar"
+                    width: parent.width
+                    height: 104
+                    store: root.photoStore
+                }
             }
 
             CalendarNavigationBar {
