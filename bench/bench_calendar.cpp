@@ -22,6 +22,7 @@
 
 #include <functional>
 
+#include "benchframes.h"
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
@@ -99,19 +100,6 @@ QList<CalendarEvent> eventsAroundToday(int count)
         }
     }
     return events;
-}
-
-// Processes events until the window has shown a new frame; false after two seconds without one.
-bool waitForFrame(QQuickWindow &window)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!swapped && deadline.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QObject::disconnect(connection);
-    return swapped;
 }
 
 void BM_PlaceTimedEvents(benchmark::State &state)

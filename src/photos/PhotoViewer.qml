@@ -69,6 +69,8 @@ Popup {
             objectName: "pager"
 
             property bool ready: false
+            // The viewer opens on its photo at once; later page changes slide.
+            property bool slides: false
 
             width: parent.width
             height: parent.height
@@ -76,7 +78,7 @@ Popup {
             orientation: ListView.Horizontal
             snapMode: ListView.SnapOneItem
             highlightRangeMode: ListView.StrictlyEnforceRange
-            highlightMoveDuration: 250
+            highlightMoveDuration: slides ? 250 : 0
             boundsBehavior: Flickable.StopAtBounds
             interactive: !viewerModel.zoom.isZoomed
             model: PhotoListModel {
@@ -96,6 +98,7 @@ Popup {
                 currentIndex = viewerModel.currentIndex
                 positionViewAtIndex(currentIndex, ListView.Beginning)
                 ready = true
+                Qt.callLater(() => { slides = true })
             }
 
             // Back to the middle after a drag that did not close: a spring of response 0.5 s,

@@ -56,7 +56,7 @@ Item {
         objectName: "panHandler"
         target: null
         enabled: page.zoom !== null && page.zoom.isZoomed
-        onTranslationChanged: if (active) page.zoom.panChanged(translation)
+        onTranslationChanged: if (active) page.zoom.panChanged(Qt.point(translation.x, translation.y))
         onActiveChanged: if (!active) page.zoom.panEnded()
     }
 

@@ -198,6 +198,12 @@ QCoro::Task<std::optional<QImage>> PhotoStripStore::loadImage(Photo photo)
     return loadCachedImage(ImageKind::Full, std::move(photo));
 }
 
+void PhotoStripStore::dropCachedImages()
+{
+    m_cache.clear();
+    m_thumbCache.clear();
+}
+
 QCache<QString, QImage> &PhotoStripStore::cacheOf(ImageKind kind)
 {
     return kind == ImageKind::Thumbnail ? m_thumbCache : m_cache;
@@ -249,8 +255,7 @@ void PhotoStripStore::removeAll()
 {
     for (const Photo &photo : std::as_const(m_photos))
         deleteFile(filePath(photo));
-    m_cache.clear();
-    m_thumbCache.clear();
+    dropCachedImages();
     setPhotos({});
     save();
 }

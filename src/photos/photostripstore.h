@@ -61,6 +61,8 @@ public:
     // handed back but not cached.
     QCoro::Task<std::optional<QImage>> loadThumbnail(Photo photo);
     QCoro::Task<std::optional<QImage>> loadImage(Photo photo);
+    // Empties both image caches, as memory pressure may; later requests read the files again.
+    void dropCachedImages();
 
     // Deletes the photo's file (a missing one is fine), its cached images and its list entry.
     Q_INVOKABLE void remove(const Photo &photo);

@@ -4,6 +4,7 @@
 #include "photobarmodel.h"
 #include "photoimageprovider.h"
 #include "photostripstore.h"
+#include "sceneitems.h"
 #include "zoomstate.h"
 
 #include <QBuffer>
@@ -69,22 +70,10 @@ void settle(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Items of the window's scene by object name; delegates have no QObject parent to find them by.
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        found.append(itemsNamed(child, name));
-    }
-    return found;
-}
-
 // Every tile shows its thumbnail in its own slot (the tiles slide while photos come in).
 bool barSettled(QQuickWindow *window)
 {
-    const QList<QQuickItem *> tiles = itemsNamed(window->contentItem(), QStringLiteral("tileImage"));
+    const QList<QQuickItem *> tiles = sceneItemsNamed(window->contentItem(), QStringLiteral("tileImage"));
     QList<qreal> positions;
     for (QQuickItem *tile : tiles)
         positions.append(tile->mapToScene({}).x());
@@ -125,7 +114,7 @@ PhotoShot viewerShot(PhotoStripStore &store, const char *name, bool zoomed)
                         zoom->zoomSteps(4, {-120, -60});
                 }
                 settle([window] {
-                    const QList<QQuickItem *> pages = itemsNamed(window->contentItem(), QStringLiteral("fullImage"));
+                    const QList<QQuickItem *> pages = sceneItemsNamed(window->contentItem(), QStringLiteral("fullImage"));
                     return !pages.isEmpty() && std::all_of(pages.cbegin(), pages.cend(),
                                                            [](QQuickItem *page) { return page->property("status").toInt() == 1; });
                 });
