@@ -66,6 +66,7 @@ Item {
     }
 
     WheelHandler {
+        target: null
         enabled: page.zoom !== null
         acceptedModifiers: Qt.ControlModifier
         onWheel: (event) => page.zoom.zoomSteps(event.angleDelta.y / 120,
