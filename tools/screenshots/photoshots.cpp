@@ -99,7 +99,8 @@ PhotoShot viewerShot(PhotoStripStore &store, const char *name, bool zoomed)
     return {QString::fromLatin1(name), {900, 640}, [&store, zoomed](QQuickWindow *window) {
                 fill(window, store, 3);
                 showFixtureMonth(window, Calendar::current());
-                auto *bar = window->findChild<QQuickItem *>(QStringLiteral("photoBar"));
+                const QList<QQuickItem *> bars = sceneItemsNamed(window->contentItem(), QStringLiteral("photoBar"));
+                QQuickItem *bar = bars.isEmpty() ? nullptr : bars.constFirst();
                 auto *model = bar ? bar->property("model").value<PhotoBarModel *>() : nullptr;
                 if (!model)
                     return;
