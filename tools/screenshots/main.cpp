@@ -166,9 +166,13 @@ int main(int argc, char *argv[])
         appearance.setPrefersDark(dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QString();
         QList<Shot> all = shots();
-        for (const EditorShot &shot : editorShots(calendar))
-            all.append({shot.name, QStringLiteral("qrc:/screenshots/EditorShot.qml"), {900, 640}, shot.properties,
-                        settleEditorShot});
+        const QString editor = QStringLiteral("qrc:/screenshots/EditorShot.qml");
+        for (const EditorShot &shot : editorShots(calendar)) {
+            all.append({shot.name, editor, {900, 640}, shot.properties, settleEditorShot});
+            // The editor of an existing event in the larger window too.
+            if (shot.name == QStringLiteral("editor-existing-event"))
+                all.append({shot.name + QStringLiteral("-1400x900"), editor, {1400, 900}, shot.properties, settleEditorShot});
+        }
         for (const WeekYearShot &shot : weekYearShots(calendar))
             all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
         for (const ShellShot &shot : shellShots())
