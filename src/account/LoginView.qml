@@ -17,6 +17,9 @@ Item {
         userStore: view.userStore
     }
 
+    // The name field takes the keys from the start.
+    Component.onCompleted: nameField.forceActiveFocus()
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 28
@@ -57,8 +60,10 @@ Item {
             enabled: !controller.waitingForGoogle
 
             LoginTextField {
+                id: nameField
                 objectName: "nameField"
                 Layout.fillWidth: true
+                focus: true
                 placeholderText: "Your name (optional)"
                 text: controller.name
                 onTextEdited: controller.name = text

@@ -1,5 +1,7 @@
 #include "calendar.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -58,13 +60,29 @@ double subMillisecond(Instant t)
 Calendar::Calendar(const QTimeZone &zone, int firstWeekday, const QLocale &locale)
     : m_zone(zone.isValid() ? zone : QTimeZone::utc()),
       m_firstWeekday(firstWeekday >= 1 && firstWeekday <= 7 ? firstWeekday : 1),
-      m_locale(locale)
+      m_locale(displayLocale(locale))
 {
+}
+
+QLocale Calendar::displayLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+QString Calendar::hourMinutePattern(const QLocale &locale)
+{
+    QString pattern = displayLocale(locale).timeFormat(QLocale::ShortFormat);
+    // Seconds, fractions and the zone go with the separator that ties them to the minutes.
+    static const QRegularExpression extraFields(QStringLiteral("[^A-Za-z']*(s+|z+|t+)(?=[^A-Za-z']|$)"));
+    pattern.remove(extraFields);
+    return pattern.trimmed();
 }
 
 Calendar Calendar::current()
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = displayLocale(QLocale::system());
     return Calendar(QTimeZone::systemTimeZone(), int(locale.firstDayOfWeek()) % 7 + 1, locale);
 }
 
@@ -179,6 +197,8 @@ QString Calendar::formatDate(Instant t, QLocale::FormatType format) const
 
 QString Calendar::formatTime(Instant t, QLocale::FormatType format) const
 {
+    if (format == QLocale::ShortFormat)
+        return m_locale.toString(timeOf(t), hourMinutePattern(m_locale));
     return m_locale.toString(timeOf(t), format);
 }
 

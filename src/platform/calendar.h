@@ -17,7 +17,9 @@ struct DateInterval
     bool operator==(const DateInterval &) const = default;
 };
 
-// Calendar arithmetic in one time zone, with one first weekday and one locale.
+// Calendar arithmetic in one time zone, with one first weekday and one locale. The C/POSIX
+// locale, which names weekdays by digits and gives times with seconds, is taken as English
+// (United States) for every name and pattern.
 // Weekdays are numbered 1 (Sunday) to 7 (Saturday). Adding days, weeks, months and years keeps the
 // wall-clock time across daylight-saving changes: a wall-clock time that does not exist moves to
 // the next existing time, and one that occurs twice resolves to the first.
@@ -67,7 +69,13 @@ public:
     // Whole days elapsed from a to b on the wall clock, truncated toward zero.
     int wholeDaysBetween(Instant a, Instant b) const;
 
-    // Formatting in the calendar's locale and time zone.
+    // The locale a calendar formats with: `locale` itself, or English (United States) for C/POSIX.
+    static QLocale displayLocale(const QLocale &locale);
+    // The locale's short time pattern with hour and minute only ("h:mm AP", "HH:mm").
+    static QString hourMinutePattern(const QLocale &locale);
+
+    // Formatting in the calendar's locale and time zone. Times never show seconds: the short
+    // time format is the hour and minute of the locale's short time pattern.
     QString formatDate(Instant t, QLocale::FormatType format = QLocale::ShortFormat) const;
     QString formatTime(Instant t, QLocale::FormatType format = QLocale::ShortFormat) const;
     QString format(Instant t, const QString &pattern) const;

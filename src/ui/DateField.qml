@@ -16,6 +16,8 @@ Button {
     property alias includesTime: picker.includesTime
     readonly property alias picker: picker
     readonly property alias calendarPopup: popup
+    // The room the calendar popup keeps from the window's lower edge (a sheet's margin and more).
+    property real bottomMargin: 36
     signal edited()
 
     text: picker.text
@@ -63,7 +65,15 @@ Button {
         padding: 12
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onAboutToShow: picker.showMonthOfValue()
+        onAboutToShow: {
+            picker.showMonthOfValue()
+            // Below the field when it fits above the window's lower edge (less a sheet's margin),
+            // otherwise above it, so that the calendar never hangs out of the sheet holding it.
+            const window = field.Window.window
+            const top = field.mapToItem(null, 0, 0).y
+            const fitsBelow = !window || top + field.height + 6 + implicitHeight <= window.height - field.bottomMargin
+            y = fitsBelow ? field.height + 6 : -implicitHeight - 6
+        }
 
         background: Rectangle {
             radius: 12
@@ -197,9 +207,16 @@ Button {
                         from: 0
                         to: 23
                         wrap: true
+                        editable: true
                         value: picker.hour
                         font: Theme.body
+                        // Digits with an optional AM/PM marker; a text naming no hour keeps the value.
+                        validator: RegularExpressionValidator { regularExpression: /\s*\d{0,2}\s*[^\d\s]{0,5}\s*/ }
                         textFromValue: (hour) => picker.hourText(hour)
+                        valueFromText: (text) => {
+                            const hour = picker.hourFromText(text, picker.hour)
+                            return hour < 0 ? picker.hour : hour
+                        }
                         onValueModified: picker.chooseHour(value)
                     }
                     Label {

@@ -16,6 +16,9 @@ AbstractButton {
     implicitHeight: Math.max(tapSize, symbolSize)
     padding: 0
     Accessible.name: symbol
+    // Return presses the button like Space, so that it never reaches the screen's own keys.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: Item {
         SymbolIcon {

@@ -10,6 +10,8 @@ Control {
     id: control
 
     property var model: []
+    // Optional tooltips, one per segment, shown over the hovered segment.
+    property var toolTips: []
     property alias currentIndex: selection.currentIndex
     readonly property alias count: selection.count
     signal activated(int index)
@@ -54,8 +56,12 @@ Control {
                 height: segments.height
                 implicitWidth: label.implicitWidth + 24
                 focusPolicy: Qt.NoFocus
+                hoverEnabled: true
                 text: modelData
                 onClicked: selection.choose(index)
+                ToolTip.visible: hovered && index < control.toolTips.length
+                ToolTip.delay: 600
+                ToolTip.text: index < control.toolTips.length ? control.toolTips[index] : ""
 
                 background: Rectangle {
                     radius: 6

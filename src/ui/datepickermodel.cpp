@@ -218,6 +218,36 @@ QString DatePickerModel::hourText(int hour) const
     return m_calendar.locale().toString(QTime(hour, 0), pattern);
 }
 
+int DatePickerModel::hourFromText(const QString &text, int currentHour) const
+{
+    static const QRegularExpression typed(QStringLiteral("^\\s*(\\d{1,2})\\s*(\\S*)\\s*$"));
+    const QRegularExpressionMatch match = typed.match(text);
+    if (!match.hasMatch())
+        return -1;
+    const int number = match.captured(1).toInt();
+    const QString marker = match.captured(2).toLower().remove(QLatin1Char('.'));
+    const QLocale &locale = m_calendar.locale();
+    const auto names = [&](const QString &localeText, QChar letter) {
+        const QString name = localeText.toLower().remove(QLatin1Char('.'));
+        return !marker.isEmpty() && (marker == name || marker == letter || marker == QString(letter) + u'm');
+    };
+    const bool am = names(locale.amText(), u'a');
+    const bool pm = !am && names(locale.pmText(), u'p');
+    if (!marker.isEmpty() && !am && !pm)
+        return -1;
+    if (am || pm) {
+        if (number < 1 || number > 12)
+            return -1;
+        return number % 12 + (pm ? 12 : 0);
+    }
+    if (number > 23)
+        return -1;
+    // In a 12-hour locale a bare 1 to 12 stays in the half of the day shown.
+    if (usesTwelveHourClock(locale) && number >= 1 && number <= 12)
+        return number % 12 + (currentHour >= 12 ? 12 : 0);
+    return number;
+}
+
 QString DatePickerModel::minuteText(int minute) const
 {
     return QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));

@@ -70,6 +70,9 @@ public:
     // Labels of the hour and minute choices in the user's locale ("2 PM" or "14", "05").
     Q_INVOKABLE QString hourText(int hour) const;
     Q_INVOKABLE QString minuteText(int minute) const;
+    // The hour (0 to 23) of a typed hour: "14", "2 PM", "2p", or in a 12-hour locale "2", which
+    // keeps the half of the day of `currentHour`. -1 when the text names no hour.
+    Q_INVOKABLE int hourFromText(const QString &text, int currentHour) const;
 
 signals:
     void valueChanged();

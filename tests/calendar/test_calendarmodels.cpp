@@ -190,13 +190,15 @@ private slots:
         model.setChipSpacing(2);
         QCOMPARE(eventTitles(cellValue(model, kToday, "events")).size(), 3);
         QCOMPARE(model.labelHeight(), 36.0);
-        // A 70-point cell: the label gives up 4 points so that one chip and the count fit.
-        model.setCellHeight(70);
+        // March 2024 has six weeks; a grid without header, 6 × 70 + 5 × 2 high, has 70-point
+        // cells: the label gives up 4 points so that one chip and the count fit.
+        model.setGridHeight(6 * 70 + 5 * 2);
+        QCOMPARE(model.cellHeight(), 70.0);
         QCOMPARE(model.labelHeight(), 32.0);
         QCOMPARE(eventTitles(cellValue(model, kToday, "events")), QStringList{u"E0"_qs});
         QCOMPARE(cellValue(model, kToday, "moreText").toString(), u"+2 more"_qs);
         // A cell too low for any chip keeps a readable label and shows no chips.
-        model.setCellHeight(28);
+        model.setGridHeight(6 * 28 + 5 * 2);
         QCOMPARE(model.labelHeight(), 22.0);
         QVERIFY(cellValue(model, kToday, "events").toList().isEmpty());
     }

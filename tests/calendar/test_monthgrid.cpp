@@ -157,6 +157,58 @@ private slots:
         QCOMPARE(fittingDayCellContent({}, dayEvents, 3, 5, metrics), DayCellContent{});
     }
 
+    void windowSizesShareTheHeightWithTheEvents_data()
+    {
+        // Heights measured in the window: chips 14, count 11, weekday header 26, the day list's
+        // header and one row 108; the toolbar, navigation bar and divider take 99 of the height.
+        QTest::addColumn<double>("bodyHeight");
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<double>("dayListChosen");
+        QTest::addColumn<int>("eventCount");
+        QTest::addColumn<bool>("photoBar");
+        QTest::addColumn<double>("dayList");
+        QTest::addColumn<int>("chips");
+        QTest::addColumn<int>("hidden");
+        const QDate sixWeeks(2024, 3, 1);
+        const QDate fiveWeeks(2024, 4, 1);
+        QTest::newRow("1400x900, six weeks, three events") << 801.0 << sixWeeks << 230.0 << 3 << true << 108.0 << 3 << 0;
+        QTest::newRow("1400x900, six weeks, five events") << 801.0 << sixWeeks << 230.0 << 5 << true << 108.0 << 2 << 3;
+        QTest::newRow("1400x900, five weeks, four events") << 801.0 << fiveWeeks << 230.0 << 4 << true << 137.0 << 3 << 1;
+        QTest::newRow("1400x900, list dragged smaller") << 801.0 << fiveWeeks << 120.0 << 4 << true << 120.0 << 3 << 1;
+        QTest::newRow("1400x1100, list at its natural height") << 1001.0 << fiveWeeks << 230.0 << 4 << true << 230.0 << 3 << 1;
+        QTest::newRow("900x640, six weeks, three events") << 541.0 << sixWeeks << 230.0 << 3 << false << 108.0 << 1 << 2;
+        QTest::newRow("900x640, five weeks, seven events") << 541.0 << fiveWeeks << 230.0 << 7 << false << 108.0 << 1 << 6;
+        QTest::newRow("900x640, one event") << 541.0 << sixWeeks << 230.0 << 1 << false << 108.0 << 1 << 0;
+    }
+
+    void windowSizesShareTheHeightWithTheEvents()
+    {
+        QFETCH(double, bodyHeight);
+        QFETCH(QDate, month);
+        QFETCH(double, dayListChosen);
+        QFETCH(int, eventCount);
+        GridMetrics metrics;
+        metrics.chips = ChipMetrics{14, 11, 2};
+        metrics.headerHeight = 26;
+        metrics.dayListMinimum = 108;
+        metrics.photoBarHeight = 110;
+        const int rows = int(monthWeeks(at(month), newYork()).size());
+        const GridSplit split = splitGridAndList(bodyHeight, rows, 3, dayListChosen, true, metrics);
+        QTEST(split.photoBarShown, "photoBar");
+        QTEST(split.dayListHeight, "dayList");
+        QCOMPARE(split.gridHeight + split.dayListHeight + (split.photoBarShown ? 110 : 0), bodyHeight);
+
+        const double cell = cellHeightIn(split.gridHeight, rows, metrics.headerHeight);
+        const double label = dayLabelHeight(cell, metrics.chips);
+        QVERIFY2(label >= 28, "the day number keeps a readable capsule");
+        const auto dayEvents = events(eventCount);
+        const DayCellContent content =
+                fittingDayCellContent({}, dayEvents, 3, chipColumnHeight(cell, label), metrics.chips);
+        QTEST(int(content.events.size()), "chips");
+        QTEST(content.hidden, "hidden");
+        QCOMPARE(content.events.size() + content.hidden, dayEvents.size());
+    }
+
     void labelGivesWayToOneChipLineAndTheCount_data()
     {
         QTest::addColumn<double>("cellHeight");
@@ -166,7 +218,7 @@ private slots:
         QTest::newRow("roomy") << 120.0 << 36.0 << 75.0;
         QTest::newRow("just enough for the full label") << 74.0 << 36.0 << 29.0;
         QTest::newRow("shrinks") << 70.0 << 32.0 << 29.0;
-        QTest::newRow("compact label") << 50.0 << 24.0 << 17.0;
+        QTest::newRow("compact label") << 50.0 << 28.0 << 13.0;
         QTest::newRow("lower than the label") << 20.0 << 14.0 << 0.0;
     }
 

@@ -61,7 +61,9 @@ TestCase {
         const list = findChild(t.view, "dayEventList")
         compare(list.rows.count, 0)
         verify(findChild(list, "noEvents").visible)
-        mouseClick(cellFor(t.view, 2, 15))
+        // Below the chips: a tap on a chip opens its event instead.
+        const c15 = cellFor(t.view, 2, 15)
+        mouseClick(c15, c15.width / 2, c15.height - 4)
         compare(t.screen.selectedDate.getDate(), 15)
         compare(t.screen.modeLabel, "Month")
         compare(findChild(list, "dayHeader").text, "Friday, March 15, 2024")
@@ -178,5 +180,69 @@ TestCase {
         compare(t.screen.selectedDate.getDate(), 20)
         mouseClick(findChild(t.view, "todayButton"))
         compare(t.screen.selectedDate.getDate(), 13)
+    }
+
+    function test_returnOnAFocusedButtonPressesIt() {
+        const t = makeView()
+        const next = findChild(t.view, "nextButton")
+        next.forceActiveFocus(Qt.TabFocusReason)
+        verify(findChild(next, "focusRing") === null || next.visualFocus)
+        keyClick(Qt.Key_Return)
+        compare(t.screen.modeLabel, "Month")
+        compare(t.screen.selectedDate.getMonth(), 3)
+        const today = findChild(t.view, "todayButton")
+        today.forceActiveFocus(Qt.TabFocusReason)
+        verify(findChild(today, "focusRing").visible)
+        keyClick(Qt.Key_Space)
+        compare(t.screen.selectedDate.getMonth(), 2)
+        compare(t.screen.modeLabel, "Month")
+    }
+
+    function test_pageKeysStepThePeriodOfTheMode() {
+        const t = makeView()
+        keyClick(Qt.Key_PageDown)
+        compare(t.screen.selectedDate.getMonth(), 3)
+        compare(t.screen.selectedDate.getDate(), 13)
+        keyClick(Qt.Key_PageUp)
+        keyClick(Qt.Key_1, Qt.ControlModifier)
+        compare(t.screen.modeLabel, "Day")
+        tryVerify(() => findChild(t.view, "weekdayTitle") !== null)
+        keyClick(Qt.Key_PageDown)
+        compare(t.screen.selectedDate.getMonth(), 2)
+        compare(t.screen.selectedDate.getDate(), 14)
+        tryCompare(findChild(t.view, "weekdayTitle"), "text", "Thursday")
+        keyClick(Qt.Key_T)
+        compare(t.screen.selectedDate.getDate(), 13)
+    }
+
+    function test_controlNOpensTheEditorOnTheSelectedDay() {
+        const t = makeView()
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_N, Qt.ControlModifier)
+        verify(t.screen.hasNewDay)
+        compare(t.view.editorSheet.requestedDate.getDate(), 14)
+        closeEditor(t.view.editorSheet)
+    }
+
+    function test_f1ShowsTheShortcuts() {
+        const t = makeView()
+        keyClick(Qt.Key_F1)
+        tryVerify(() => t.view.shortcutsWindow.opened)
+        verify(t.screen.shortcuts.some((entry) => entry.keys === "Ctrl+N"))
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !t.view.shortcutsWindow.visible)
+    }
+
+    function test_theYearBesideTheMonthIsRegularWeight() {
+        const t = makeView()
+        const month = findChild(t.view, "navigationTitle")
+        const year = findChild(t.view, "navigationYear")
+        compare(month.text, "March")
+        compare(year.text, " 2024")
+        compare(month.font.weight, Font.Bold)
+        compare(year.font.weight, Font.Normal)
+        keyClick(Qt.Key_4, Qt.ControlModifier)
+        compare(month.text, "2024")
+        verify(!year.visible)
     }
 }

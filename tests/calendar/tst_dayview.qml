@@ -120,4 +120,28 @@ TestCase {
         verify(findChild(view, "allDayStrip").visible)
         compare(findChild(view, "allDayChip").text, "Holiday trip")
     }
+
+    function test_tabReachesEventsAndReturnOpensThem() {
+        fixture.addAllDayEvent("Trip", new Date(2024, 2, 28), 1)
+        const id = fixture.addEvent("Lab", new Date(2024, 2, 28, 9, 0), new Date(2024, 2, 28, 10, 0))
+        const view = makeView(new Date(2024, 2, 28, 12, 0))
+        const chip = findChild(view, "allDayChip")
+        const block = findChild(view, "timelineBlock")
+        for (let i = 0; i < 6 && !chip.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(chip.activeFocus)
+        verify(findChild(chip, "focusRing").visible)
+        keyClick(Qt.Key_Tab)
+        verify(block.activeFocus)
+        verify(findChild(block, "focusRing").visible)
+        keyClick(Qt.Key_Return)
+        compare(view.editingEventId, id)
+        compare(view.editorSheet.requestedEventId, id)
+        closeEditor(view.editorSheet)
+        // Delete on a focused event removes it, as in the day list.
+        block.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Delete)
+        verify(fixture.titles().indexOf("Lab") < 0)
+        verify(fixture.titles().indexOf("Trip") >= 0)
+    }
 }

@@ -148,6 +148,20 @@ private slots:
         QVERIFY(!editor.canSave());
     }
 
+    void editorForAVanishedEventClosesWithoutSaving()
+    {
+        // An event removed (by a synchronisation) between the request and the opening.
+        openNew(at(3, 20));
+        QSignalSpy finished(m_editor.get(), &EventEditor::finished);
+        EventEditor &editor = openStored(u"9A5D6E0C-0000-4000-8000-000000000001"_qs);
+        QVERIFY(editor.eventMissing());
+        QCOMPARE(finished.size(), 1);
+        editor.setTitle(u"Lab"_qs);
+        editor.save();
+        QVERIFY(m_store->events().isEmpty());
+        QVERIFY(!openNew(at(3, 20)).eventMissing());
+    }
+
     void existingEventFillsTheForm()
     {
         CalendarEvent event = storedEvent(u"Chemistry"_qs, at(3, 14), at(3, 14, 9), at(3, 14, 10, 15));
@@ -274,7 +288,9 @@ private slots:
         QTest::newRow("space inside") << u"Lab"_qs << u"https://exa mple.com"_qs << false << false;
         QTest::newRow("capitalised scheme") << u"Lab"_qs << u"HTTPS://Drive.Google.com/file"_qs << true << true;
         QTest::newRow("surrounding spaces") << u"Lab"_qs << u"  https://example.com/a \n"_qs << true << true;
-        QTest::newRow("empty host") << u"Lab"_qs << u"http://"_qs << true << true;
+        // A link without a host would be saved under an empty name and shown as its raw text.
+        QTest::newRow("empty host") << u"Lab"_qs << u"http://"_qs << false << false;
+        QTest::newRow("port without host") << u"Lab"_qs << u"https://:8080/a"_qs << false << false;
     }
 
     void canSaveNeedsATitleAndAValidLink()

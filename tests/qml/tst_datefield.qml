@@ -103,6 +103,43 @@ TestCase {
         verify(sameMoment(backendValue, new Date(2024, 2, 13, 11, 0)))
     }
 
+    function typeText(text) {
+        for (const c of text)
+            keyClick(c)
+    }
+
+    function test_bothTimeFieldsTakeTyping() {
+        const field = openField(dateTimeComponent)
+        const hourBox = findChild(field.calendarPopup.contentItem, "hourBox")
+        hourBox.forceActiveFocus()
+        hourBox.contentItem.selectAll()
+        keyClick(Qt.Key_Backspace)
+        compare(hourBox.contentItem.text, "")
+        keyClick(Qt.Key_9)
+        // Return takes the typed hour and closes the calendar; a bare hour keeps the afternoon.
+        keyClick(Qt.Key_Return)
+        verify(sameMoment(backendValue, new Date(2024, 2, 20, 21, 37)))
+        tryCompare(field.calendarPopup, "visible", false)
+
+        mouseClick(field)
+        tryCompare(field.calendarPopup, "opened", true)
+        hourBox.forceActiveFocus()
+        hourBox.contentItem.selectAll()
+        typeText("8 AM")
+        keyClick(Qt.Key_Tab)
+        verify(sameMoment(backendValue, new Date(2024, 2, 20, 8, 37)))
+        const minuteBox = findChild(field.calendarPopup.contentItem, "minuteBox")
+        minuteBox.forceActiveFocus()
+        minuteBox.contentItem.selectAll()
+        typeText("05")
+        keyClick(Qt.Key_Tab)
+        verify(sameMoment(backendValue, new Date(2024, 2, 20, 8, 5)))
+        // Arrows still step the hour.
+        hourBox.forceActiveFocus()
+        keyClick(Qt.Key_Up)
+        verify(sameMoment(backendValue, new Date(2024, 2, 20, 9, 5)))
+    }
+
     function test_dateFieldClosesOnAChoiceAndKeepsItsBinding() {
         const field = openField(dateComponent)
         mouseClick(dayCell(field, 1))

@@ -185,6 +185,7 @@ private slots:
                                << u"2:05 PM"_qs << u"2 PM"_qs;
         QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << u"13. März 2024"_qs << u"14:05"_qs
                                << u"14"_qs;
+        QTest::newRow("C") << QLocale::c() << u"Mar 13, 2024"_qs << u"2:05 PM"_qs << u"2 PM"_qs;
     }
 
     void textsFollowTheLocale()
@@ -203,6 +204,39 @@ private slots:
         QCOMPARE(model.text(), date + u", "_qs + time);
         QCOMPARE(model.hourText(14), afternoonHour);
         QCOMPARE(model.minuteText(5), u"05"_qs);
+    }
+
+    void typedHours_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("currentHour");
+        QTest::addColumn<int>("hour");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        QTest::newRow("us 24-hour digits") << us << u"14"_qs << 9 << 14;
+        QTest::newRow("us marker") << us << u"2 PM"_qs << 9 << 14;
+        QTest::newRow("us short marker") << us << u"2p"_qs << 9 << 14;
+        QTest::newRow("us 12 AM is midnight") << us << u"12 am"_qs << 15 << 0;
+        QTest::newRow("us bare keeps afternoon") << us << u"3"_qs << 15 << 15;
+        QTest::newRow("us bare keeps morning") << us << u"3"_qs << 8 << 3;
+        QTest::newRow("us bare 12 in the afternoon") << us << u"12"_qs << 15 << 12;
+        QTest::newRow("us 13 PM") << us << u"13 PM"_qs << 9 << -1;
+        QTest::newRow("us unknown marker") << us << u"3 xy"_qs << 9 << -1;
+        QTest::newRow("de digits") << de << u"7"_qs << 15 << 7;
+        QTest::newRow("de midnight") << de << u"0"_qs << 15 << 0;
+        QTest::newRow("de too large") << de << u"24"_qs << 15 << -1;
+        QTest::newRow("empty") << de << u""_qs << 15 << -1;
+    }
+
+    void typedHours()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(int, currentHour);
+        DatePickerModel model;
+        model.setCalendar(newYorkCalendar(1, locale));
+        QTEST(model.hourFromText(text, currentHour), "hour");
     }
 
 private:

@@ -17,6 +17,15 @@ AbstractButton {
     rightPadding: 10
     text: event.title
     Accessible.name: text
+    signal deleteRequested()
+
+    // Reached with Tab; Return opens the editor like a tap, Delete asks to delete the event.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onDeletePressed: deleteRequested()
+
+    FocusRing { radius: 8 }
 
     background: Rectangle {
         radius: 8

@@ -20,16 +20,24 @@ Item {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
 
-        Text {
-            objectName: "navigationTitle"
+        // The month name in bold and, beside it in regular weight, one space and the year.
+        Row {
             Layout.fillWidth: true
-            elide: Text.ElideRight
-            textFormat: Text.StyledText
-            font: Theme.systemFont(32, Font.Bold)
-            color: Theme.primary
-            // The year follows the month name in regular weight.
-            text: bar.screen.title + (bar.screen.titleYear === ""
-                                      ? "" : "<span style=\"font-weight:400\">" + bar.screen.titleYear + "</span>")
+            clip: true
+
+            Text {
+                objectName: "navigationTitle"
+                text: bar.screen.title
+                font: Theme.systemFont(32, Font.Bold)
+                color: Theme.primary
+            }
+            Text {
+                objectName: "navigationYear"
+                visible: text !== ""
+                text: bar.screen.titleYear
+                font: Theme.systemFont(32, Font.Normal)
+                color: Theme.primary
+            }
         }
 
         Rectangle {
@@ -50,14 +58,16 @@ Item {
                     Accessible.name: "Previous"
                     onClicked: bar.screen.step(-1)
                 }
-                AbstractButton {
+                PlainButton {
                     id: todayButton
                     objectName: "todayButton"
                     text: "Today"
                     leftPadding: 10
                     rightPadding: 10
+                    focusRadius: height / 2
                     implicitWidth: Math.max(32, implicitContentWidth + leftPadding + rightPadding)
                     implicitHeight: 32
+                    Accessible.name: text
                     onClicked: bar.screen.goToToday()
                     contentItem: Text {
                         text: todayButton.text

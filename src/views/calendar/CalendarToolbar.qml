@@ -62,13 +62,7 @@ Item {
             model: toolbar.screen.modeLabels
             currentIndex: toolbar.screen.mode
             onActivated: (index) => toolbar.screen.mode = index
-
-            HoverHandler { id: hover }
-            readonly property int hoveredIndex: Math.floor(hover.point.position.x / Math.max(1, width) * count)
-            ToolTip.visible: hover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: toolbar.screen.modeLabels[Math.max(0, Math.min(count - 1, hoveredIndex))]
-                          + " (" + toolbar.screen.modeShortcut(hoveredIndex) + ")"
+            toolTips: toolbar.screen.modeToolTips
         }
 
         Item { Layout.fillWidth: true }

@@ -10,7 +10,9 @@ Item {
     required property int index
     required property date date
     required property string label
-    required property int labelStyle
+    required property color labelColour
+    required property color labelFill
+    required property bool labelSemibold
     required property var holidays
     required property var events
     required property string moreText
@@ -22,12 +24,6 @@ Item {
 
     objectName: "dayCell" + index
     clip: true
-
-    // Label styles, in the order of DayLabelStyle: selected, today, in the month, outside it.
-    readonly property var textColours: [Theme.white, Theme.accent, Theme.primary,
-        Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, Theme.secondary.a * 0.5)]
-    readonly property var fillColours: [Theme.accent, Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18),
-        "transparent", "transparent"]
 
     MouseArea {
         anchors.fill: parent
@@ -47,14 +43,14 @@ Item {
             height: cell.labelHeight
             width: Math.min(parent.width, Math.max(height, labelText.implicitWidth + 18))
             radius: height / 2
-            color: cell.fillColours[cell.labelStyle]
+            color: cell.labelFill
 
             Text {
                 id: labelText
                 anchors.centerIn: parent
                 text: cell.label
-                font: Theme.systemFont(17, cell.labelStyle <= 1 ? Font.DemiBold : Font.Normal)
-                color: cell.textColours[cell.labelStyle]
+                font: Theme.systemFont(17, cell.labelSemibold ? Font.DemiBold : Font.Normal)
+                color: cell.labelColour
             }
         }
 

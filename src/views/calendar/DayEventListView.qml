@@ -18,7 +18,19 @@ FocusScope {
     readonly property alias rows: rowModel
     readonly property alias listView: eventList
     readonly property alias editorSheet: editor
+    // The header and one row: the least height at which the list still shows an event.
+    readonly property real minimumHeight: 4 + header.implicitHeight + 10 + oneRowHeight
+    readonly property real oneRowHeight: Math.ceil(bodyFont.height) + 2 + Math.ceil(captionFont.height) + 20 + 8
     signal openDay()
+
+    // Deletes the event of a row; a row whose event stays (its calendar refused) closes again.
+    function remove(row) {
+        if (!rowModel.remove(row.eventId))
+            row.swipe.close()
+    }
+
+    FontMetrics { id: bodyFont; font: Theme.font(Theme.Body, Font.Medium) }
+    FontMetrics { id: captionFont; font: Theme.caption }
 
     function edit(eventId) {
         editingEventId = eventId
@@ -39,10 +51,12 @@ FocusScope {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 10
+        // The "Day view" button's own padding adds to this space above the header.
+        anchors.topMargin: 4
         spacing: 10
 
         RowLayout {
+            id: header
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
@@ -55,7 +69,7 @@ FocusScope {
                 font: Theme.font(Theme.Subheadline, Font.DemiBold)
                 color: Theme.secondary
             }
-            AbstractButton {
+            PlainButton {
                 id: dayViewButton
                 objectName: "dayViewButton"
                 visible: list.showsDayViewButton
@@ -139,7 +153,7 @@ FocusScope {
                 rightPadding: 16
                 focusPolicy: Qt.StrongFocus
                 onClicked: list.edit(eventId)
-                Keys.onDeletePressed: rowModel.remove(eventId)
+                Keys.onDeletePressed: list.remove(row)
                 Keys.onReturnPressed: list.edit(eventId)
                 Accessible.name: title
 
@@ -167,8 +181,10 @@ FocusScope {
                     width: 88
                     height: row.height
                     anchors.right: parent.right
+                    // Only while the row is swiped: at rest it would show in the row's margin.
+                    visible: row.swipe.position < 0
                     text: "Delete"
-                    onClicked: rowModel.remove(row.eventId)
+                    onClicked: list.remove(row)
 
                     background: Rectangle {
                         color: Theme.red
@@ -191,7 +207,7 @@ FocusScope {
                     id: contextMenu
                     MenuItem {
                         text: "Delete"
-                        onTriggered: rowModel.remove(row.eventId)
+                        onTriggered: list.remove(row)
                     }
                 }
             }

@@ -168,6 +168,7 @@ FocusScope {
                     width: parent.width - 24
                     event: modelData
                     onClicked: view.edit(modelData.eventId)
+                    onDeleteRequested: timelineModel.remove(modelData.eventId)
                 }
             }
         }
@@ -189,6 +190,9 @@ FocusScope {
             contentHeight: Math.max(24 * view.hourHeight, eventsLayer.childrenRect.height + eventsLayer.childrenRect.y)
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+
+            // A block reached with Tab scrolls into view.
+            FocusScroller { flickable: hours }
 
             Column {
                 id: hourRows
@@ -239,6 +243,7 @@ FocusScope {
                         required property var modelData
                         placed: modelData
                         onClicked: view.edit(modelData.eventId)
+                        onDeleteRequested: timelineModel.remove(modelData.eventId)
                     }
                 }
 

@@ -8,7 +8,8 @@ import Dayloom.Photos
 
 // The calendar screen: toolbar, then the day timeline in Day mode, or the navigation bar, the
 // grid of the mode and the selected day's event list; side panels beside it on wide windows.
-// Arrow keys move the selected day, Return opens it, Ctrl+1 … Ctrl+4 choose the mode.
+// Keys that no focused control takes go to the screen's shortcuts (F1 lists them); in the month
+// grid the arrow keys move the selected day and Return opens it.
 //   MacCalendarView { anchors.fill: parent; store: AppRoot.eventStore
 //                     onMenuTapped: …; onAvatarTapped: …; onSettingsRequested: … }
 FocusScope {
@@ -20,6 +21,7 @@ FocusScope {
     readonly property alias screen: screen
     readonly property alias toolbar: toolbar
     readonly property alias editorSheet: editor
+    readonly property alias shortcutsWindow: shortcutsWindow
     signal menuTapped()
     signal avatarTapped()
     signal settingsRequested() // the toolbar's sync error mark was activated
@@ -31,6 +33,13 @@ FocusScope {
         objectName: "calendarScreen"
         store: root.store
         viewWidth: root.width
+        bodyHeight: centre.height - toolbar.height - navigationBar.height - divider.height
+        chipHeight: monthGrid.chipHeight
+        moreLineHeight: monthGrid.moreLineHeight
+        gridHeaderHeight: monthGrid.headerHeight
+        dayListMinimumHeight: dayList.minimumHeight
+        onQuitRequested: Qt.quit()
+        onShortcutsRequested: shortcutsWindow.open()
         onEditingEventChanged: {
             if (isEditing)
                 editor.openForEvent(editingEventId)
@@ -50,13 +59,13 @@ FocusScope {
         }
     }
 
-    Keys.onPressed: (event) => event.accepted = screen.chooseModeByKey(event.key, event.modifiers)
-    Keys.onLeftPressed: screen.moveSelection(-1)
-    Keys.onRightPressed: screen.moveSelection(1)
-    Keys.onUpPressed: screen.moveSelection(-7)
-    Keys.onDownPressed: screen.moveSelection(7)
-    Keys.onReturnPressed: screen.openDay(screen.selectedDate)
-    Keys.onEnterPressed: screen.openDay(screen.selectedDate)
+    ShortcutsWindow {
+        id: shortcutsWindow
+        shortcuts: screen.shortcuts
+    }
+
+    // Only keys that the focused control left alone arrive here.
+    Keys.onPressed: (event) => event.accepted = screen.handleKey(event.key, event.modifiers)
 
     Rectangle {
         anchors.fill: parent
@@ -115,7 +124,7 @@ FocusScope {
             // The photo bar's place in Month mode: 104 points and 6 below.
             Item {
                 objectName: "photoBarPlace"
-                visible: screen.showsPhotoBar
+                visible: screen.photoBarShown
                 Layout.fillWidth: true
                 Layout.preferredHeight: 110
 
@@ -128,14 +137,17 @@ FocusScope {
             }
 
             CalendarNavigationBar {
+                id: navigationBar
                 visible: !screen.showsTimeline
                 Layout.fillWidth: true
                 screen: screen
             }
 
             MonthGrid {
+                id: monthGrid
                 objectName: "monthGrid"
-                visible: screen.modeLabel === "Month"
+                visible: screen.showsMonthGrid
+                focus: visible
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.leftMargin: 12
@@ -145,8 +157,9 @@ FocusScope {
 
             Loader {
                 objectName: "weekGrid"
-                active: screen.modeLabel === "Week"
+                active: screen.showsWeekGrid
                 visible: active
+                focus: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.leftMargin: 12
@@ -155,11 +168,12 @@ FocusScope {
                     screen: root.screen
                     singleWeek: true
                     maxItems: 12
+                    focus: true
                 }
             }
             Loader {
                 objectName: "yearGrid"
-                active: screen.modeLabel === "Year"
+                active: screen.showsYearGrid
                 visible: active
                 focus: active
                 onActiveChanged: if (!active) root.forceActiveFocus()
@@ -171,19 +185,20 @@ FocusScope {
                 }
             }
 
-            Rectangle {
+            GridListDivider {
+                id: divider
+                screen: screen
+                listHeight: dayList.height
                 visible: screen.showsDayList
                 Layout.fillWidth: true
-                implicitHeight: 1
-                color: Theme.separator
-                opacity: 0.5
             }
 
             DayEventListView {
+                id: dayList
                 objectName: "dayEventList"
                 visible: screen.showsDayList
                 Layout.fillWidth: true
-                Layout.preferredHeight: 230
+                Layout.preferredHeight: screen.dayListHeight
                 store: screen.showsDayList ? root.store : null // no work while hidden
                 date: screen.selectedDate
                 showsDayViewButton: true

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import Dayloom.Ui
 import Dayloom.Calendar
 
 // The weeks of the selected month under a row of weekday names. It fills the height it is given
 // and does not scroll; each cell shows as many chip lines as fit, up to `maxItems`. With
-// `singleWeek` it is the week view: the selected date's week as one row of tall cells.
-Item {
+// `singleWeek` it is the week view: the selected date's week as one row of tall cells. With
+// keyboard focus the arrow keys move the selected day and Return opens it.
+Control {
     id: grid
 
     required property CalendarScreen screen
@@ -13,8 +15,22 @@ Item {
     property bool singleWeek: false
     readonly property alias cells: cellModel
     readonly property real cellWidth: width / 7
-    readonly property real cellHeight: Math.max(0, (width > 0 ? height - header.height : 0) - (cellModel.rows - 1) * 2)
-                                       / Math.max(1, cellModel.rows)
+    // Measured heights of the grid's lines, for the screen's share of the height.
+    readonly property real chipHeight: Math.ceil(chipFont.height) + 2
+    readonly property real moreLineHeight: Math.ceil(moreFont.height)
+    readonly property real headerHeight: header.height
+
+    focusPolicy: Qt.StrongFocus
+    padding: 0
+    Accessible.role: Accessible.Table
+    Accessible.name: singleWeek ? "Week" : "Month"
+
+    Keys.onLeftPressed: screen.moveSelection(-1)
+    Keys.onRightPressed: screen.moveSelection(1)
+    Keys.onUpPressed: screen.moveSelection(-7)
+    Keys.onDownPressed: screen.moveSelection(7)
+    Keys.onReturnPressed: screen.openDay(screen.selectedDate)
+    Keys.onEnterPressed: screen.openDay(screen.selectedDate)
 
     FontMetrics { id: chipFont; font: Theme.systemFont(10) }
     FontMetrics { id: moreFont; font: Theme.systemFont(9) }
@@ -26,11 +42,14 @@ Item {
         selectedDate: grid.screen.selectedDate
         maxItems: grid.maxItems
         singleWeek: grid.singleWeek
-        chipHeight: Math.ceil(chipFont.height) + 2
-        moreLineHeight: Math.ceil(moreFont.height)
+        chipHeight: grid.chipHeight
+        moreLineHeight: grid.moreLineHeight
         chipSpacing: 2
-        cellHeight: grid.cellHeight
+        gridHeight: grid.width > 0 ? grid.height : 1e9
+        headerHeight: header.height
     }
+
+    FocusRing { radius: 10 }
 
     Row {
         id: header
@@ -60,7 +79,7 @@ Item {
             model: cellModel
             delegate: DayCell {
                 width: grid.cellWidth
-                height: grid.cellHeight
+                height: cellModel.cellHeight
                 labelHeight: cellModel.labelHeight
                 onTapped: grid.screen.select(date)
                 onDoubleTapped: grid.screen.openDay(date)

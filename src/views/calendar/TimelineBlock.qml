@@ -18,6 +18,15 @@ AbstractButton {
     padding: 0
     text: placed.title
     Accessible.name: text
+    signal deleteRequested()
+
+    // Reached with Tab; Return opens the editor like a tap, Delete asks to delete the event.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onDeletePressed: deleteRequested()
+
+    FocusRing { radius: 6 }
 
     background: Rectangle {
         radius: 6

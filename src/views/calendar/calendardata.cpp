@@ -87,3 +87,10 @@ bool assignFromQml(Instant &target, const QDateTime &date)
     target = *instant;
     return true;
 }
+
+bool removeEvent(EventStore &store, const QString &eventId)
+{
+    if (const auto event = findEvent(store, eventId))
+        store.remove(*event);
+    return !findEvent(store, eventId);
+}

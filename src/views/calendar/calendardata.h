@@ -16,6 +16,8 @@ inline const QString showHolidaysKey = QStringLiteral("dayloom.showHolidays");
 inline const QString showSidePanelsKey = QStringLiteral("dayloom.showSidePanels");
 inline const QString showGoogleEventsKey = QStringLiteral("dayloom.showGoogleEvents");
 inline const QString showAppleEventsKey = QStringLiteral("dayloom.showAppleEvents");
+// The day list's height under the grids, as last set with the divider (points, an integer).
+inline const QString dayListHeightKey = QStringLiteral("dayloom.dayListHeight");
 
 bool flag(const Preferences &preferences, const QString &key);
 }
@@ -49,6 +51,9 @@ QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store);
 
 // The stored event with this id, if any.
 std::optional<CalendarEvent> findEvent(const EventStore &store, const QString &eventId);
+// Deletes that one stored event (also a member of a series). False when it is still stored
+// afterwards: the machine's calendar refused to delete its copy.
+bool removeEvent(EventStore &store, const QString &eventId);
 
 // Instants travel to QML as dates; an invalid date reads as absent.
 QDateTime toQml(Instant t);

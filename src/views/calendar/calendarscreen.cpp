@@ -46,6 +46,10 @@ void CalendarScreen::setStore(EventStore *store)
 void CalendarScreen::onPreferenceChanged(const QString &key)
 {
     using namespace CalendarPreferences;
+    if (key == dayListHeightKey) {
+        emit layoutChanged();
+        return;
+    }
     if (key != showHolidaysKey && key != showSidePanelsKey && key != showGoogleEventsKey && key != showAppleEventsKey)
         return;
     emit showFlagsChanged();
@@ -70,6 +74,7 @@ void CalendarScreen::setMode(Mode mode)
     m_mode = mode;
     emit modeChanged();
     emit titleChanged();
+    emit layoutChanged();
 }
 
 void CalendarScreen::setModeIndex(int index)
@@ -90,9 +95,12 @@ void CalendarScreen::setSelected(Instant date)
 {
     if (date == m_selected)
         return;
+    const bool sameMonth = calendar().monthInterval(m_selected) == calendar().monthInterval(date);
     m_selected = date;
     emit selectedDateChanged();
     emit titleChanged();
+    if (!sameMonth)
+        emit layoutChanged(); // the month may have another number of weeks
 }
 
 void CalendarScreen::setSelectedDate(const QDateTime &date)
@@ -131,6 +139,65 @@ void CalendarScreen::setViewWidth(double width)
         return;
     m_viewWidth = width;
     emit layoutChanged();
+}
+
+void CalendarScreen::setMetric(double &metric, double value)
+{
+    if (metric == value)
+        return;
+    metric = value;
+    emit layoutChanged();
+}
+
+void CalendarScreen::setBodyHeight(double height)
+{
+    setMetric(m_bodyHeight, height);
+}
+
+void CalendarScreen::setChipHeight(double height)
+{
+    setMetric(m_gridMetrics.chips.chipHeight, height);
+}
+
+void CalendarScreen::setMoreLineHeight(double height)
+{
+    setMetric(m_gridMetrics.chips.moreLineHeight, height);
+}
+
+void CalendarScreen::setGridHeaderHeight(double height)
+{
+    setMetric(m_gridMetrics.headerHeight, height);
+}
+
+void CalendarScreen::setDayListMinimumHeight(double height)
+{
+    setMetric(m_gridMetrics.dayListMinimum, height);
+}
+
+double CalendarScreen::dayListPreferredHeight() const
+{
+    if (!store())
+        return naturalDayListHeight;
+    const auto stored = store()->preferences().optionalInteger(CalendarPreferences::dayListHeightKey);
+    return stored && *stored > 0 ? double(*stored) : naturalDayListHeight;
+}
+
+GridSplit CalendarScreen::split() const
+{
+    GridMetrics metrics = m_gridMetrics;
+    metrics.chips.spacing = 2;
+    metrics.photoBarHeight = photoBarHeight;
+    const int rows = m_mode == Mode::Month ? int(monthWeeks(m_selected, calendar()).size()) : 1;
+    return splitGridAndList(m_bodyHeight, rows, gridMaxItems(), dayListPreferredHeight(), showsPhotoBar(), metrics);
+}
+
+void CalendarScreen::chooseDayListHeight(double height)
+{
+    if (!store())
+        return;
+    const qint64 points = qRound64(std::max(height, m_gridMetrics.dayListMinimum));
+    if (points != qRound64(dayListPreferredHeight()))
+        store()->preferences().setInteger(CalendarPreferences::dayListHeightKey, points);
 }
 
 void CalendarScreen::select(const QDateTime &date)
@@ -216,6 +283,71 @@ bool CalendarScreen::chooseModeByKey(int key, int modifiers)
         return false;
     setModeIndex(index);
     return true;
+}
+
+bool CalendarScreen::handleKey(int key, int modifiers)
+{
+    const int mods = modifiers & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    const bool control = mods == Qt::ControlModifier;
+    // "?" is Shift+/ on most layouts; the Shift that makes it does not count.
+    const bool controlQuestion = (mods & ~Qt::ShiftModifier) == Qt::ControlModifier
+            && (key == Qt::Key_Question || (key == Qt::Key_Slash && (mods & Qt::ShiftModifier)));
+    if (chooseModeByKey(key, modifiers))
+        return true;
+    if (plain && (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+        step(key == Qt::Key_PageUp ? -1 : 1);
+        return true;
+    }
+    if ((plain || control) && key == Qt::Key_T) {
+        goToToday();
+        return true;
+    }
+    if (control && key == Qt::Key_N) {
+        requestNewEvent();
+        return true;
+    }
+    if (control && key == Qt::Key_Q) {
+        emit quitRequested();
+        return true;
+    }
+    if ((plain && key == Qt::Key_F1) || controlQuestion) {
+        emit shortcutsRequested();
+        return true;
+    }
+    return false;
+}
+
+QStringList CalendarScreen::modeToolTips() const
+{
+    QStringList tips;
+    for (int i = 0; i < allModes().size(); ++i)
+        tips.append(modeLabel(allModes().at(i)) + QStringLiteral(" (") + modeShortcut(i) + QLatin1Char(')'));
+    return tips;
+}
+
+QVariantList CalendarScreen::shortcuts()
+{
+    const auto entry = [](const QString &keys, const QString &action) {
+        return QVariantMap{{QStringLiteral("keys"), keys}, {QStringLiteral("action"), action}};
+    };
+    QVariantList list;
+    for (int i = 0; i < allModes().size(); ++i)
+        list << entry(QStringLiteral("Ctrl+%1").arg(i + 1), modeLabel(allModes().at(i)) + QStringLiteral(" view"));
+    list << entry(QStringLiteral("Page Up"), QStringLiteral("Previous day, week, month or year"))
+         << entry(QStringLiteral("Page Down"), QStringLiteral("Next day, week, month or year"))
+         << entry(QStringLiteral("T or Ctrl+T"), QStringLiteral("Today"))
+         << entry(QStringLiteral("Ctrl+N"), QStringLiteral("New event on the selected day"))
+         << entry(QStringLiteral("Arrow keys"), QStringLiteral("Move the selected day in the month grid"))
+         << entry(QStringLiteral("Left, Right"), QStringLiteral("Previous and next day in Day view"))
+         << entry(QStringLiteral("Return"), QStringLiteral("Open the selected day, or the focused event"))
+         << entry(QStringLiteral("Space or Return"), QStringLiteral("Press the focused button"))
+         << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event"))
+         << entry(QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Move between controls and events"))
+         << entry(QStringLiteral("Escape"), QStringLiteral("Close the editor or a dialog"))
+         << entry(QStringLiteral("F1 or Ctrl+?"), QStringLiteral("Show this list of shortcuts"))
+         << entry(QStringLiteral("Ctrl+Q"), QStringLiteral("Quit Dayloom"));
+    return list;
 }
 
 QString CalendarScreen::modeShortcut(int index) const

@@ -2,11 +2,13 @@
 
 #include "calendardata.h"
 #include "calendarmode.h"
+#include "monthgrid.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -52,9 +54,16 @@ class CalendarScreen : public QObject
     Q_PROPERTY(int mode READ modeIndex WRITE setModeIndex NOTIFY modeChanged)
     Q_PROPERTY(QString modeLabel READ currentModeLabel NOTIFY modeChanged)
     Q_PROPERTY(QStringList modeLabels READ modeLabels CONSTANT)
+    // "Month (Ctrl+3)": what each segment of the mode picker does, for its tooltip.
+    Q_PROPERTY(QStringList modeToolTips READ modeToolTips CONSTANT)
+    // The keyboard shortcuts of the screen, for the shortcuts window: { keys, action }.
+    Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(bool showsTimeline READ showsTimeline NOTIFY modeChanged)
     Q_PROPERTY(bool showsPhotoBar READ showsPhotoBar NOTIFY modeChanged)
     Q_PROPERTY(bool showsDayList READ showsDayList NOTIFY modeChanged)
+    Q_PROPERTY(bool showsWeekGrid READ showsWeekGrid NOTIFY modeChanged)
+    Q_PROPERTY(bool showsMonthGrid READ showsMonthGrid NOTIFY modeChanged)
+    Q_PROPERTY(bool showsYearGrid READ showsYearGrid NOTIFY modeChanged)
     Q_PROPERTY(QDateTime selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString titleYear READ titleYear NOTIFY titleChanged)
@@ -72,6 +81,17 @@ class CalendarScreen : public QObject
     Q_PROPERTY(bool sidePanelsShown READ sidePanelsShown NOTIFY layoutChanged)
     Q_PROPERTY(double rowWidth READ rowWidth NOTIFY layoutChanged)
     Q_PROPERTY(double centreWidth READ centreWidth NOTIFY layoutChanged)
+    // The height under the navigation bar (with the photo bar's place, without the divider) and
+    // the measured heights of the grid's lines; the photo bar, grid and day list share it.
+    Q_PROPERTY(double bodyHeight READ bodyHeight WRITE setBodyHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double chipHeight READ chipHeight WRITE setChipHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double moreLineHeight READ moreLineHeight WRITE setMoreLineHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double gridHeaderHeight READ gridHeaderHeight WRITE setGridHeaderHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double dayListMinimumHeight READ dayListMinimumHeight WRITE setDayListMinimumHeight NOTIFY layoutChanged)
+    Q_PROPERTY(bool photoBarShown READ photoBarShown NOTIFY layoutChanged)
+    Q_PROPERTY(double gridHeight READ gridHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double dayListHeight READ dayListHeight NOTIFY layoutChanged)
+    Q_PROPERTY(int gridMaxItems READ gridMaxItems NOTIFY modeChanged)
 
 public:
     explicit CalendarScreen(QObject *parent = nullptr);
@@ -85,12 +105,38 @@ public:
     void setModeIndex(int index);
     QString currentModeLabel() const { return modeLabel(m_mode); }
     QStringList modeLabels() const;
+    QStringList modeToolTips() const;
+    static QVariantList shortcuts();
     // What the centre column holds in the current mode: the day timeline alone in Day mode;
     // otherwise the navigation bar and the mode's grid, with the photo bar in Month mode and
     // the selected day's event list under the week and month grids.
     bool showsTimeline() const { return m_mode == Mode::Day; }
     bool showsPhotoBar() const { return m_mode == Mode::Month; }
     bool showsDayList() const { return m_mode == Mode::Week || m_mode == Mode::Month; }
+    bool showsWeekGrid() const { return m_mode == Mode::Week; }
+    bool showsMonthGrid() const { return m_mode == Mode::Month; }
+    bool showsYearGrid() const { return m_mode == Mode::Year; }
+    // The chip lines a cell of the mode's grid may fill: 3 in a month, 12 in a week.
+    int gridMaxItems() const { return m_mode == Mode::Week ? 12 : 3; }
+
+    double bodyHeight() const { return m_bodyHeight; }
+    void setBodyHeight(double height);
+    double chipHeight() const { return m_gridMetrics.chips.chipHeight; }
+    void setChipHeight(double height);
+    double moreLineHeight() const { return m_gridMetrics.chips.moreLineHeight; }
+    void setMoreLineHeight(double height);
+    double gridHeaderHeight() const { return m_gridMetrics.headerHeight; }
+    void setGridHeaderHeight(double height);
+    double dayListMinimumHeight() const { return m_gridMetrics.dayListMinimum; }
+    void setDayListMinimumHeight(double height);
+    GridSplit split() const;
+    bool photoBarShown() const { return split().photoBarShown; }
+    double gridHeight() const { return split().gridHeight; }
+    double dayListHeight() const { return split().dayListHeight; }
+    // The day list's height chosen with the divider (remembered), 230 until one is chosen.
+    double dayListPreferredHeight() const;
+    static constexpr double naturalDayListHeight = 230;
+    static constexpr double photoBarHeight = 110; // 104 and 6 of padding below
 
     Instant selected() const { return m_selected; }
     void setSelected(Instant date);
@@ -133,6 +179,9 @@ public:
     // Moves the selected date by n units of the current mode.
     Q_INVOKABLE void step(int n);
     Q_INVOKABLE void goToToday();
+    // The divider between the grid and the day list was dragged so that the list would be
+    // `height` high; the choice is remembered.
+    Q_INVOKABLE void chooseDayListHeight(double height);
     // Moves the selected day by a number of days, for the arrow keys.
     Q_INVOKABLE void moveSelection(int days);
     // The editor sheet closed: forget what opened it.
@@ -142,6 +191,10 @@ public:
     Q_INVOKABLE QString modeShortcut(int index) const;
     // Chooses the mode of a pressed Ctrl+1 … Ctrl+4; false for any other key.
     Q_INVOKABLE bool chooseModeByKey(int key, int modifiers);
+    // Acts on a key that no focused control took: Ctrl+1 … Ctrl+4, Page Up and Page Down (the
+    // previous and next period), T or Ctrl+T (today), Ctrl+N (a new event on the selected
+    // day), Ctrl+Q (quitRequested) and F1 or Ctrl+? (shortcutsRequested). False for other keys.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
 
 signals:
     void storeChanged();
@@ -152,6 +205,8 @@ signals:
     void newDayChanged();
     void showFlagsChanged();
     void layoutChanged();
+    void quitRequested();
+    void shortcutsRequested();
 
 private:
     Calendar calendar() const;
@@ -165,5 +220,9 @@ private:
     Instant m_selected;
     std::optional<CalendarEvent> m_editingEvent;
     std::optional<NewDay> m_newDay;
+    void setMetric(double &metric, double value);
+
     double m_viewWidth = 0;
+    double m_bodyHeight = 0;
+    GridMetrics m_gridMetrics;
 };

@@ -34,12 +34,9 @@ void DayEventListModel::setDate(const QDateTime &date)
     emit dateChanged();
 }
 
-void DayEventListModel::remove(const QString &eventId)
+bool DayEventListModel::remove(const QString &eventId)
 {
-    if (!store())
-        return;
-    if (const auto event = findEvent(*store(), eventId))
-        store()->remove(*event);
+    return store() && removeEvent(*store(), eventId);
 }
 
 namespace {

@@ -46,8 +46,9 @@ public:
     QStringList holidays() const { return m_holidays; }
     int count() const { return int(m_events.size()); }
 
-    // Deletes that one event from the store, also when it belongs to a series.
-    Q_INVOKABLE void remove(const QString &eventId);
+    // Deletes that one event from the store, also when it belongs to a series; false when the
+    // event stays (its calendar refused).
+    Q_INVOKABLE bool remove(const QString &eventId);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -64,6 +64,8 @@ public:
     Q_INVOKABLE QDateTime steppedDate(int n) const;
     // +1 (next day), -1 (previous day) or 0 for a finished drag.
     Q_INVOKABLE int swipeStep(double dx, double dy) const { return swipeDayStep(dx, dy); }
+    // Deletes a focused event the way the day list does; false when it stays.
+    Q_INVOKABLE bool remove(const QString &eventId) { return store() && removeEvent(*store(), eventId); }
 
 signals:
     void storeChanged();

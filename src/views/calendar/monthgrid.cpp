@@ -1,6 +1,7 @@
 #include "monthgrid.h"
 
 #include "calendarformat.h"
+#include "theme.h"
 
 #include <algorithm>
 
@@ -12,7 +13,11 @@ constexpr double kSecondsPerDay = 86400;
 constexpr double kCellVerticalPadding = 3;
 constexpr double kLabelSpacing = 3;
 constexpr double kFullLabelHeight = 36;
-constexpr double kCompactLabelHeight = 24;
+constexpr double kCompactLabelHeight = 28;
+constexpr double kRowSpacing = 2;
+// Heights computed from shares of a grid carry rounding errors far below a pixel.
+constexpr double kTolerance = 0.01;
+constexpr int kMostWeeks = 6;
 
 Instant nextDay(Instant day, const Calendar &calendar)
 {
@@ -102,11 +107,11 @@ DayCellContent fittingDayCellContent(const QList<Holiday> &holidays, const QList
 {
     for (int lines = maxItems; lines > 0; --lines) {
         DayCellContent content = dayCellContent(holidays.mid(0, lines), events, lines);
-        if (columnHeight(content, metrics) <= availableHeight)
+        if (columnHeight(content, metrics) <= availableHeight + kTolerance)
             return content;
     }
     DayCellContent none = dayCellContent({}, events, 0);
-    if (columnHeight(none, metrics) > availableHeight)
+    if (columnHeight(none, metrics) > availableHeight + kTolerance)
         none.hidden = 0; // not even the count fits; the label alone shows the day
     return none;
 }
@@ -117,6 +122,41 @@ double dayLabelHeight(double cellHeight, const ChipMetrics &metrics)
     const double wanted = cellHeight - 2 * kCellVerticalPadding - kLabelSpacing - oneLineAndCount;
     const double label = std::clamp(wanted, kCompactLabelHeight, kFullLabelHeight);
     return std::max(0.0, std::min(label, cellHeight - 2 * kCellVerticalPadding));
+}
+
+double cellHeightFor(int lines, const ChipMetrics &metrics)
+{
+    const double chips = lines > 0 ? lines * metrics.chipHeight + lines * metrics.spacing : 0;
+    return 2 * kCellVerticalPadding + kFullLabelHeight + kLabelSpacing + chips + metrics.moreLineHeight;
+}
+
+double gridHeightFor(int rows, int lines, const GridMetrics &metrics)
+{
+    if (rows <= 0)
+        return metrics.headerHeight;
+    return metrics.headerHeight + rows * cellHeightFor(lines, metrics.chips) + (rows - 1) * kRowSpacing;
+}
+
+double cellHeightIn(double gridHeight, int rows, double headerHeight)
+{
+    if (rows <= 0)
+        return 0;
+    return std::max(0.0, (gridHeight - headerHeight - (rows - 1) * kRowSpacing) / rows);
+}
+
+GridSplit splitGridAndList(double height, int rows, int maxItems, double dayListPreferred, bool withPhotoBar,
+                           const GridMetrics &metrics)
+{
+    GridSplit split;
+    const double smallestGrid = gridHeightFor(kMostWeeks, 1, metrics);
+    split.photoBarShown = withPhotoBar && height - metrics.photoBarHeight >= smallestGrid + metrics.dayListMinimum;
+    const double shared = std::max(0.0, height - (split.photoBarShown ? metrics.photoBarHeight : 0));
+    const double roomLeftByFullGrid = shared - gridHeightFor(rows, maxItems, metrics);
+    const double list = std::min(std::max(dayListPreferred, metrics.dayListMinimum),
+                                 std::max(metrics.dayListMinimum, roomLeftByFullGrid));
+    split.dayListHeight = std::min(list, shared);
+    split.gridHeight = shared - split.dayListHeight;
+    return split;
 }
 
 double chipColumnHeight(double cellHeight, double labelHeight)
@@ -138,6 +178,22 @@ DayLabelStyle dayLabelStyle(bool isSelected, bool isToday, bool inMonth)
     if (isToday)
         return DayLabelStyle::Today;
     return inMonth ? DayLabelStyle::InMonth : DayLabelStyle::OutsideMonth;
+}
+
+DayLabelLook dayLabelLook(DayLabelStyle style)
+{
+    const Theme theme;
+    const auto withAlpha = [](QColor colour, double alpha) {
+        colour.setAlphaF(float(colour.alphaF() * alpha));
+        return colour;
+    };
+    switch (style) {
+    case DayLabelStyle::Selected: return {theme.white(), theme.accent(), true};
+    case DayLabelStyle::Today: return {theme.accent(), withAlpha(theme.accent(), 0.18), true};
+    case DayLabelStyle::InMonth: return {theme.primary(), Qt::transparent, false};
+    case DayLabelStyle::OutsideMonth: return {withAlpha(theme.secondary(), 0.5), Qt::transparent, false};
+    }
+    return {};
 }
 
 QString dayLabelText(Instant day, const Calendar &calendar)

@@ -4,6 +4,7 @@
 #include "calendarevent.h"
 #include "holidays.h"
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
 
@@ -48,8 +49,42 @@ DayCellContent fittingDayCellContent(const QList<Holiday> &holidays, const QList
                                      int maxItems, double availableHeight, const ChipMetrics &metrics);
 
 // The height of a day's label in a cell `cellHeight` high: 36 points, shrinking to no less than
-// 24 to keep room for one chip line and the "+N more" line, and never taller than the cell.
+// 28 to keep room for one chip line and the "+N more" line, and never taller than the cell.
 double dayLabelHeight(double cellHeight, const ChipMetrics &metrics);
+// The height of a cell whose full-size label has `lines` chip lines and the "+N more" line below it.
+double cellHeightFor(int lines, const ChipMetrics &metrics);
+
+// The heights that decide how the grid and the day list under it share the screen's height.
+struct GridMetrics
+{
+    ChipMetrics chips;
+    double headerHeight = 0;      // the row of weekday names
+    double dayListMinimum = 0;    // the day list's header and one row
+    double photoBarHeight = 0;    // the photo bar with its padding, in Month mode
+};
+
+// How the centre column's height below the navigation bar is shared.
+struct GridSplit
+{
+    bool photoBarShown = false;
+    double gridHeight = 0;
+    double dayListHeight = 0;
+
+    bool operator==(const GridSplit &) const = default;
+};
+
+// The height of a grid of `rows` weeks whose cells show `lines` chip lines and the "+N more" line.
+double gridHeightFor(int rows, int lines, const GridMetrics &metrics);
+// The cell height of a grid `gridHeight` high with `rows` weeks.
+double cellHeightIn(double gridHeight, int rows, double headerHeight);
+
+// Shares `height` (everything under the navigation bar but the divider, plus the photo bar's
+// place when `withPhotoBar`) between the photo bar, the grid and the day list. The events come
+// first: the photo bar shows only where a six-week grid keeps one chip line and the count and
+// the list keeps one row without it; the list takes `dayListPreferred` but gives way, down to
+// its minimum, before the grid's cells lose any of their `maxItems` chip lines.
+GridSplit splitGridAndList(double height, int rows, int maxItems, double dayListPreferred, bool withPhotoBar,
+                           const GridMetrics &metrics);
 // The height left for the chip column below a label `labelHeight` high.
 double chipColumnHeight(double cellHeight, double labelHeight);
 
@@ -59,6 +94,18 @@ QString moreText(int hidden);
 // How a day's label is drawn, the first case that applies.
 enum class DayLabelStyle { Selected, Today, InMonth, OutsideMonth };
 DayLabelStyle dayLabelStyle(bool isSelected, bool isToday, bool inMonth);
+
+// The colours and weight of a day's label in a style: white on the accent when selected, the
+// accent on a light accent capsule for today, primary in the month, faded secondary outside it.
+struct DayLabelLook
+{
+    QColor text;
+    QColor fill; // transparent: no capsule
+    bool semibold = false;
+
+    bool operator==(const DayLabelLook &) const = default;
+};
+DayLabelLook dayLabelLook(DayLabelStyle style);
 
 // The abbreviated month and day on the first of a month (Mar 1), else the day number.
 QString dayLabelText(Instant day, const Calendar &calendar);

@@ -49,9 +49,14 @@ void MonthGridModel::setMetric(double &metric, double value)
     emit metricsChanged();
 }
 
-void MonthGridModel::setCellHeight(double height)
+void MonthGridModel::setGridHeight(double height)
 {
-    setMetric(m_cellHeight, height);
+    setMetric(m_gridHeight, height);
+}
+
+void MonthGridModel::setHeaderHeight(double height)
+{
+    setMetric(m_headerHeight, height);
 }
 
 void MonthGridModel::setChipHeight(double height)
@@ -78,7 +83,7 @@ QStringList MonthGridModel::weekdaySymbols() const
     return symbols;
 }
 
-MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today) const
+MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today, double cellHeight) const
 {
     const EventStore &events = *store();
     const Calendar &calendar = events.calendar();
@@ -92,7 +97,7 @@ MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today) const
     cell.inMonth = m_singleWeek || (date.year() == selected.year() && date.month() == selected.month());
     cell.style = dayLabelStyle(cell.isSelected, cell.isToday, cell.inMonth);
     const DayCellContent content = fittingDayCellContent(shownHolidays(events, day), events.visibleEventsForDay(day),
-                                                         m_maxItems, chipColumnHeight(m_cellHeight, labelHeight()), m_metrics);
+                                                         m_maxItems, chipColumnHeight(cellHeight, dayLabelHeight(cellHeight, m_metrics)), m_metrics);
     for (const Holiday &holiday : content.holidays)
         cell.holidays.append(holiday.name);
     for (const CalendarEvent &event : content.events)
@@ -107,11 +112,12 @@ void MonthGridModel::refresh()
     if (store()) {
         const Instant today = Clock::shared().now();
         const Calendar &calendar = store()->calendar();
-        const QList<QList<Instant>> rows = m_singleWeek ? QList<QList<Instant>>{weekDates(m_selected, calendar)}
-                                                        : monthWeeks(m_selected, calendar);
-        for (const QList<Instant> &week : rows) {
+        const QList<QList<Instant>> weeks = m_singleWeek ? QList<QList<Instant>>{weekDates(m_selected, calendar)}
+                                                         : monthWeeks(m_selected, calendar);
+        const double height = cellHeightIn(m_gridHeight, int(weeks.size()), m_headerHeight);
+        for (const QList<Instant> &week : weeks) {
             for (const Instant day : week)
-                cells.append(cellFor(day, today));
+                cells.append(cellFor(day, today, height));
         }
     }
     if (cells.size() == m_cells.size()) {
@@ -128,6 +134,7 @@ void MonthGridModel::refresh()
     m_cells = std::move(cells);
     endResetModel();
     emit rowsChanged();
+    emit metricsChanged(); // the cells share the height anew
 }
 
 int MonthGridModel::rowCount(const QModelIndex &parent) const
@@ -144,6 +151,9 @@ QVariant MonthGridModel::data(const QModelIndex &index, int role) const
     case DateRole: return toQml(cell.date);
     case LabelRole: return cell.label;
     case LabelStyleRole: return int(cell.style);
+    case LabelColourRole: return dayLabelLook(cell.style).text;
+    case LabelFillRole: return dayLabelLook(cell.style).fill;
+    case LabelSemiboldRole: return dayLabelLook(cell.style).semibold;
     case HolidaysRole: return cell.holidays;
     case EventsRole: return cell.events;
     case MoreTextRole: return cell.more;
@@ -160,6 +170,9 @@ QHash<int, QByteArray> MonthGridModel::roleNames() const
             {DateRole, "date"},
             {LabelRole, "label"},
             {LabelStyleRole, "labelStyle"},
+            {LabelColourRole, "labelColour"},
+            {LabelFillRole, "labelFill"},
+            {LabelSemiboldRole, "labelSemibold"},
             {HolidaysRole, "holidays"},
             {EventsRole, "events"},
             {MoreTextRole, "moreText"},

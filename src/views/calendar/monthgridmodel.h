@@ -12,8 +12,9 @@
 // The day cells of the month grid, row by row, for QML. Every change of the store's events, of
 // a show setting, of the selected day or of the room in a cell refreshes the cells in place.
 // With `singleWeek` the grid is the week view's: one row, the week of the selected date, and no
-// day is greyed as outside the month.
-//   MonthGridModel { store: screen.store; selectedDate: screen.selectedDate; cellHeight: … }
+// day is greyed as outside the month. The cells share the grid's height below its weekday header.
+//   MonthGridModel { store: screen.store; selectedDate: screen.selectedDate
+//                    gridHeight: grid.height; headerHeight: header.height }
 class MonthGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -22,7 +23,9 @@ class MonthGridModel : public QAbstractListModel
     Q_PROPERTY(QDateTime selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(int maxItems READ maxItems WRITE setMaxItems NOTIFY maxItemsChanged)
     Q_PROPERTY(bool singleWeek READ singleWeek WRITE setSingleWeek NOTIFY singleWeekChanged)
-    Q_PROPERTY(double cellHeight READ cellHeight WRITE setCellHeight NOTIFY metricsChanged)
+    Q_PROPERTY(double gridHeight READ gridHeight WRITE setGridHeight NOTIFY metricsChanged)
+    Q_PROPERTY(double headerHeight READ headerHeight WRITE setHeaderHeight NOTIFY metricsChanged)
+    Q_PROPERTY(double cellHeight READ cellHeight NOTIFY metricsChanged)
     Q_PROPERTY(double labelHeight READ labelHeight NOTIFY metricsChanged)
     Q_PROPERTY(double chipHeight READ chipHeight WRITE setChipHeight NOTIFY metricsChanged)
     Q_PROPERTY(double moreLineHeight READ moreLineHeight WRITE setMoreLineHeight NOTIFY metricsChanged)
@@ -35,6 +38,9 @@ public:
         DateRole = Qt::UserRole + 1,
         LabelRole,
         LabelStyleRole,
+        LabelColourRole,
+        LabelFillRole,
+        LabelSemiboldRole,
         HolidaysRole,
         EventsRole,
         MoreTextRole,
@@ -53,10 +59,14 @@ public:
     void setMaxItems(int maxItems);
     bool singleWeek() const { return m_singleWeek; }
     void setSingleWeek(bool singleWeek);
-    // The height of every cell, as laid out by the view; the label and the chips share it.
-    double cellHeight() const { return m_cellHeight; }
-    void setCellHeight(double height);
-    double labelHeight() const { return dayLabelHeight(m_cellHeight, m_metrics); }
+    // The whole grid's height and its header's; unbounded until the view lays the grid out.
+    double gridHeight() const { return m_gridHeight; }
+    void setGridHeight(double height);
+    double headerHeight() const { return m_headerHeight; }
+    void setHeaderHeight(double height);
+    // The height of every cell; the label and the chips share it.
+    double cellHeight() const { return cellHeightIn(m_gridHeight, rows(), m_headerHeight); }
+    double labelHeight() const { return dayLabelHeight(cellHeight(), m_metrics); }
     double chipHeight() const { return m_metrics.chipHeight; }
     void setChipHeight(double height);
     double moreLineHeight() const { return m_metrics.moreLineHeight; }
@@ -97,14 +107,15 @@ private:
     };
 
     void refresh();
-    Cell cellFor(Instant day, Instant today) const;
+    Cell cellFor(Instant day, Instant today, double cellHeight) const;
     void setMetric(double &metric, double value);
 
     StoreWatch m_watch;
     Instant m_selected;
     int m_maxItems = 3;
     bool m_singleWeek = false;
-    double m_cellHeight = 1e9; // unbounded until the view lays out its cells
+    double m_gridHeight = 1e9;
+    double m_headerHeight = 0;
     ChipMetrics m_metrics;
     QList<Cell> m_cells;
 };

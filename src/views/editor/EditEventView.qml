@@ -47,12 +47,18 @@ ModalSheet {
         backend.fill()
         form.flickable.contentY = 0
     }
-    onOpened: titleField.forceActiveFocus()
+    onOpened: {
+        titleField.forceActiveFocus()
+        // The title is the first field: the form starts at its top, with the first header shown.
+        form.flickable.contentY = 0
+        Qt.callLater(() => form.flickable.contentY = 0)
+    }
     onSaved: backend.save()
 
     EventEditor {
         id: backend
         onFinished: sheet.close()
+        onFilled: if (backend.eventMissing) missingAlert.open()
         onShowDeleteChoiceChanged: {
             if (backend.showDeleteChoice)
                 deleteDialog.open()
@@ -78,7 +84,7 @@ ModalSheet {
             }
             FormRow {
                 label: "All-day"
-                Switch {
+                ToggleSwitch {
                     objectName: "allDaySwitch"
                     checked: backend.isAllDay
                     onToggled: backend.isAllDay = checked
@@ -334,6 +340,13 @@ ModalSheet {
                 }
             }
         }
+    }
+
+    AlertDialog {
+        id: missingAlert
+        objectName: "missingEventAlert"
+        title: "Event Removed"
+        message: "This event no longer exists. It may have been deleted elsewhere."
     }
 
     ConfirmationDialog {

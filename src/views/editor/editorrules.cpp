@@ -31,11 +31,12 @@ std::optional<QUrl> parsed(const QString &link)
     return url;
 }
 
-// A host part exists when "//" follows the scheme; QUrl reports an empty and a missing host alike.
-bool hasHostPart(const QString &link)
+// A host part exists when "//" follows the scheme, and it must name a host: a link without one
+// would be saved under an empty name.
+bool hasHost(const QString &link, const QUrl &url)
 {
     const qsizetype colon = link.indexOf(u':');
-    return colon > 0 && QStringView(link).sliced(colon + 1).startsWith(u"//");
+    return colon > 0 && QStringView(link).sliced(colon + 1).startsWith(u"//") && !url.host().isEmpty();
 }
 
 }
@@ -63,7 +64,7 @@ bool isLinkValid(const QString &link)
     const QString scheme = url->scheme().toLower();
     if (scheme != u"http" && scheme != u"https")
         return false;
-    return hasHostPart(text);
+    return hasHost(text, *url);
 }
 
 std::optional<EventAttachment> attachmentFor(const QString &link, const QString &label)

@@ -105,9 +105,12 @@ QString EventEditor::navigationTitle() const
 void EventEditor::fill()
 {
     m_existingEvent = storedEvent(m_eventId);
+    m_eventMissing = !m_eventId.isEmpty() && !m_existingEvent;
     applyForm(m_existingEvent ? formForEvent(*m_existingEvent) : formForNewEvent());
     updateSeriesCount();
     emit filled();
+    if (m_eventMissing)
+        emit finished();
 }
 
 EventEditor::Form EventEditor::initialForm() const

@@ -37,6 +37,9 @@ class EventEditor : public QObject
     Q_PROPERTY(QDateTime presetStart READ presetStart WRITE setPresetStart RESET resetPresetStart NOTIFY presetStartChanged)
 
     Q_PROPERTY(bool isNew READ isNew NOTIFY filled)
+    // The event asked for by `eventId` is no longer stored (a synchronisation removed it): the
+    // form closes instead of turning into a new event, and Save does nothing.
+    Q_PROPERTY(bool eventMissing READ eventMissing NOTIFY filled)
     Q_PROPERTY(QString navigationTitle READ navigationTitle NOTIFY filled)
 
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -115,6 +118,7 @@ public:
     void resetPresetStart() { setPresetStart(QDateTime()); }
 
     bool isNew() const { return !m_existingEvent.has_value(); }
+    bool eventMissing() const { return m_eventMissing; }
     QString navigationTitle() const;
     const std::optional<CalendarEvent> &existingEvent() const { return m_existingEvent; }
 
@@ -296,6 +300,7 @@ private:
 
     // Derived values, kept to announce only real changes.
     bool m_canSave = false;
+    bool m_eventMissing = false;
     Instant m_endMinimum;
     int m_occurrenceCount = 1;
     int m_seriesCount = 1;

@@ -35,7 +35,7 @@ void EventEditor::setRemindersRescheduler(EventStore::RemindersRescheduler resch
 
 void EventEditor::save()
 {
-    if (!canSave() || !m_store)
+    if (!canSave() || !m_store || m_eventMissing)
         return;
     const auto [start, end] = normalizedTimes();
     if (!m_existingEvent) {
