@@ -47,6 +47,14 @@ TestCase {
             keyClick(character)
     }
 
+    function test_theNameFieldHasTheKeysFromTheStart() {
+        const { fixture, view } = open()
+        tryVerify(() => find(view, "nameField").activeFocus)
+        type("Ada")
+        compare(fixture.userStore.isLoggedIn, false)
+        compare(find(view, "nameField").text, "Ada")
+    }
+
     function test_continueWithEmptyFieldsSignsInAsYou() {
         const { fixture, view } = open()
         verify(!fixture.userStore.isLoggedIn)

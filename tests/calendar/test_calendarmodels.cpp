@@ -230,9 +230,16 @@ private slots:
         QCOMPARE(rowChanged.count(), 1);
         QCOMPARE(listTitles(model), (QStringList{u"Trip"_qs, u"Seminar"_qs}));
 
-        model.remove(first.id);
+        QVERIFY(model.remove(first.id));
         QCOMPARE(listTitles(model), QStringList{u"Trip"_qs});
         QCOMPARE(store.store.events().size(), 2); // the other member of the series stays
+
+        // A machine calendar event whose calendar refuses the deletion stays, and says so.
+        CalendarEvent mirrored = timedEvent(u"Mirrored"_qs, kToday, QTime(15, 0), QTime(16, 0));
+        mirrored.appleEventId = u"calendar/event"_qs;
+        store.store.setEvents(store.store.events() + QList<CalendarEvent>{mirrored});
+        QVERIFY(!model.remove(mirrored.id));
+        QCOMPARE(listTitles(model), (QStringList{u"Trip"_qs, u"Mirrored"_qs}));
 
         model.setDate(at(QDate(2024, 3, 17)).toDateTime());
         QCOMPARE(model.headerText(), u"Sunday, March 17, 2024"_qs);

@@ -54,6 +54,88 @@ private slots:
         QCOMPARE(m_screen->mode(), Mode::Year);
     }
 
+    void keysLeftByTheFocusedControlReachTheShortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("monthAfter");   // of the selected date, starting in April
+        QTest::addColumn<bool>("newEvent");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<bool>("shortcuts");
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << true << 5 << false << false << false;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << true << 3 << false << false << false;
+        QTest::newRow("Ctrl+Page Down is not ours") << int(Qt::Key_PageDown) << ctrl << false << 4 << false << false << false;
+        QTest::newRow("T") << int(Qt::Key_T) << none << true << 3 << false << false << false;
+        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << ctrl << true << 3 << false << false << false;
+        QTest::newRow("Shift+T is not ours") << int(Qt::Key_T) << shift << false << 4 << false << false << false;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << true << 4 << true << false << false;
+        QTest::newRow("N alone is not ours") << int(Qt::Key_N) << none << false << 4 << false << false << false;
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << true << 4 << false << true << false;
+        QTest::newRow("F1") << int(Qt::Key_F1) << none << true << 4 << false << false << true;
+        QTest::newRow("Ctrl+?") << int(Qt::Key_Question) << (ctrl | shift) << true << 4 << false << false << true;
+        QTest::newRow("Ctrl+Shift+/") << int(Qt::Key_Slash) << (ctrl | shift) << true << 4 << false << false << true;
+        QTest::newRow("Ctrl+/ is not ours") << int(Qt::Key_Slash) << ctrl << false << 4 << false << false << false;
+        QTest::newRow("Return is not ours") << int(Qt::Key_Return) << none << false << 4 << false << false << false;
+    }
+
+    void keysLeftByTheFocusedControlReachTheShortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QSignalSpy quit(m_screen.get(), &CalendarScreen::quitRequested);
+        QSignalSpy shortcuts(m_screen.get(), &CalendarScreen::shortcutsRequested);
+        m_screen->select(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+        QTEST(m_screen->handleKey(key, modifiers), "handled");
+        QTEST(m_screen->selectedDate().date().month(), "monthAfter");
+        QTEST(m_screen->hasNewDay(), "newEvent");
+        QTEST(!quit.isEmpty(), "quit");
+        QTEST(!shortcuts.isEmpty(), "shortcuts");
+        QCOMPARE(m_screen->mode(), Mode::Month);
+    }
+
+    void everyShortcutIsListed()
+    {
+        QStringList keys;
+        for (const QVariant &entry : CalendarScreen::shortcuts())
+            keys << entry.toMap().value(u"keys"_qs).toString();
+        for (const QString &expected : {u"Page Up"_qs, u"Page Down"_qs, u"T or Ctrl+T"_qs, u"Ctrl+N"_qs, u"Ctrl+Q"_qs,
+                                        u"Delete"_qs, u"F1 or Ctrl+?"_qs, u"Ctrl+1"_qs, u"Ctrl+4"_qs})
+            QVERIFY2(keys.contains(expected), qPrintable(expected));
+        QCOMPARE(m_screen->modeToolTips(),
+                 (QStringList{u"Day (Ctrl+1)"_qs, u"Week (Ctrl+2)"_qs, u"Month (Ctrl+3)"_qs, u"Year (Ctrl+4)"_qs}));
+    }
+
+    void dayListHeightIsRememberedAndShared()
+    {
+        m_screen->setChipHeight(14);
+        m_screen->setMoreLineHeight(11);
+        m_screen->setGridHeaderHeight(26);
+        m_screen->setDayListMinimumHeight(108);
+        m_screen->setBodyHeight(900); // a window 999 high
+        m_screen->select(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+        QVERIFY(m_screen->photoBarShown());
+        QCOMPARE(m_screen->dayListHeight(), 230.0);
+        QSignalSpy layout(m_screen.get(), &CalendarScreen::layoutChanged);
+        m_screen->chooseDayListHeight(180.4);
+        QCOMPARE(m_screen->dayListHeight(), 180.0);
+        QCOMPARE(m_store->preferences.integer(u"dayloom.dayListHeight"_qs), 180);
+        QVERIFY(!layout.isEmpty());
+        // Never below the list's minimum; a new screen on the same preferences keeps the choice.
+        m_screen->chooseDayListHeight(20);
+        QCOMPARE(m_screen->dayListHeight(), 108.0);
+        CalendarScreen another;
+        another.setStore(&m_store->store);
+        QCOMPARE(another.dayListPreferredHeight(), 108.0);
+        // Six weeks need more of the height: the list gives way before the cells lose lines.
+        m_screen->chooseDayListHeight(230);
+        m_screen->select(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        QCOMPARE(m_screen->dayListHeight(), 900 - 110 - (26 + 6 * 104 + 5 * 2.0));
+    }
+
     void startsInMonthModeOnTodayWithNothingOpen()
     {
         QCOMPARE(m_screen->mode(), Mode::Month);

@@ -80,11 +80,25 @@ TestCase {
 
     function test_onlyAMostlyHorizontalDragChangesTheDay() {
         const view = makeView(new Date(2024, 2, 14, 10, 0))
-        mouseDrag(view.flickable, 400, 200, 50, 40)
+        // Over the timeline, in the coordinates of the view itself: the timeline slides while a
+        // step animates, which would shorten a drag given in its own coordinates.
+        mouseDrag(view, 400, 300, 50, 40)
         compare(shownDate.getDate(), 14)
-        mouseDrag(view.flickable, 400, 200, -61, 30)
+        mouseDrag(view, 400, 300, -61, 30)
         compare(shownDate.getDate(), 15)
-        mouseDrag(view.flickable, 400, 200, 61, -30)
+        mouseDrag(view, 400, 300, 61, -30)
+        compare(shownDate.getDate(), 14)
+    }
+
+    function test_aDragThatComesBackIsNoSwipe() {
+        const view = makeView(new Date(2024, 2, 14, 10, 0))
+        // Past the 30-point threshold and back: only the final translation counts.
+        mousePress(view.flickable, 400, 200)
+        mouseMove(view.flickable, 360, 200)
+        mouseMove(view.flickable, 300, 202)
+        mouseMove(view.flickable, 390, 202)
+        mouseMove(view.flickable, 396, 201)
+        mouseRelease(view.flickable, 396, 201)
         compare(shownDate.getDate(), 14)
     }
 

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "approot.h"
 #include "calendarshots.h"
+#include "desktopshots.h"
 #include "editorshots.h"
 #include "settingsshots.h"
 #include "startupshots.h"
@@ -166,6 +167,8 @@ int main(int argc, char *argv[])
         appearance.setPrefersDark(dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QString();
         QList<Shot> all = shots();
+        for (const DesktopShot &shot : desktopShots())
+            all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
         const QString editor = QStringLiteral("qrc:/screenshots/EditorShot.qml");
         for (const EditorShot &shot : editorShots(calendar)) {
             all.append({shot.name, editor, {900, 640}, shot.properties, settleEditorShot});

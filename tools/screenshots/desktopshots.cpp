@@ -1,0 +1,55 @@
+#include "desktopshots.h"
+
+#include "calendarscreen.h"
+#include "calendarshots.h"
+#include "eventstore.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+Calendar newYorkIn(const QLocale &locale)
+{
+    return Calendar(QTimeZone("America/New_York"), 1, locale);
+}
+
+// Gives the window's event store the calendar of `locale`, then runs `show` with it.
+std::function<void(QQuickWindow *)> inLocale(const QLocale &locale,
+                                             void (*show)(QQuickWindow *, const Calendar &))
+{
+    return [locale, show](QQuickWindow *window) {
+        const Calendar calendar = newYorkIn(locale);
+        if (auto *screen = window->findChild<CalendarScreen *>(QStringLiteral("calendarScreen"))) {
+            if (screen->store())
+                screen->store()->setCalendar(calendar);
+        }
+        show(window, calendar);
+    };
+}
+
+void showFocusedBlock(QQuickWindow *window, const Calendar &calendar)
+{
+    showFixtureDay(window, calendar);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (auto *block = window->findChild<QQuickItem *>(QStringLiteral("timelineBlock")))
+        block->forceActiveFocus(Qt::TabFocusReason);
+}
+
+}
+
+QList<DesktopShot> desktopShots()
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale c = QLocale::c();
+    return {
+        {QStringLiteral("desktop-month-900x640-C"), {900, 640}, inLocale(c, showFixtureMonth)},
+        {QStringLiteral("desktop-month-1400x900-C"), {1400, 900}, inLocale(c, showFixtureMonth)},
+        {QStringLiteral("desktop-day-900x640-C"), {900, 640}, inLocale(c, showFixtureDay)},
+        {QStringLiteral("desktop-month-900x640-en_US"), {900, 640}, inLocale(us, showFixtureMonth)},
+        {QStringLiteral("desktop-month-1400x900-en_US"), {1400, 900}, inLocale(us, showFixtureMonth)},
+        {QStringLiteral("desktop-day-focused-block-900x640"), {900, 640}, inLocale(us, showFocusedBlock)},
+    };
+}
