@@ -34,8 +34,12 @@ void showFocusedBlock(QQuickWindow *window, const Calendar &calendar)
     showFixtureDay(window, calendar);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (auto *block = window->findChild<QQuickItem *>(QStringLiteral("timelineBlock")))
-        block->forceActiveFocus(Qt::TabFocusReason);
+    window->requestActivate(); // keyboard focus needs an active window
+    // A block in the hours the timeline scrolls to.
+    for (QQuickItem *block : window->findChildren<QQuickItem *>(QStringLiteral("timelineBlock"))) {
+        if (block->property("text").toString() == u"Code review")
+            block->forceActiveFocus(Qt::TabFocusReason);
+    }
 }
 
 }
