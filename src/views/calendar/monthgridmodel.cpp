@@ -1,11 +1,17 @@
 #include "monthgridmodel.h"
 
 #include "clock.h"
+#include "desktopappearance.h"
 #include "eventstore.h"
 
 MonthGridModel::MonthGridModel(QObject *parent) : QAbstractListModel(parent), m_selected(Clock::shared().now())
 {
     connect(&m_watch, &StoreWatch::changed, this, &MonthGridModel::refresh);
+    // The label colours follow the desktop's light or dark style.
+    connect(&DesktopAppearance::shared(), &DesktopAppearance::prefersDarkChanged, this, [this] {
+        if (!m_cells.isEmpty())
+            emit dataChanged(index(0), index(int(m_cells.size()) - 1), {LabelColourRole, LabelFillRole});
+    });
 }
 
 void MonthGridModel::setStore(EventStore *store)
