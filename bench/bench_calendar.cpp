@@ -112,9 +112,11 @@ void BM_PlaceTimedEvents(benchmark::State &state)
 
 // From a store change to the next frame of the calendar screen in `mode` on today, with the
 // store holding `state.range(0)` events; `change` makes one change the mode shows.
-void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(EventStore &, int)> &change)
+void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(EventStore &, int)> &change,
+                  bool sidePanels = true)
 {
     Preferences preferences(std::make_unique<MemoryBackend>());
+    preferences.setBool(CalendarPreferences::showSidePanelsKey, sidePanels);
     EventStore store(preferences);
     store.setCalendar(kCalendar);
     store.setEvents(eventsAroundToday(int(state.range(0))));
@@ -172,6 +174,12 @@ void renameTodaysFirstEvent(EventStore &store, int n)
 void BM_MonthScreenRedraw(benchmark::State &state)
 {
     screenRedraw(state, Mode::Month, renameTodaysFirstEvent);
+}
+
+// The same redraw with the side panels switched off, to tell what they cost.
+void BM_MonthScreenRedrawWithoutPanels(benchmark::State &state)
+{
+    screenRedraw(state, Mode::Month, renameTodaysFirstEvent, false);
 }
 
 void BM_WeekViewRedraw(benchmark::State &state)
@@ -270,6 +278,7 @@ void BM_StartupToFirstFrame(benchmark::State &state)
 
 BENCHMARK(BM_PlaceTimedEvents)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthScreenRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthScreenRedrawWithoutPanels)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeekViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToggleFrame)->Arg(10000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

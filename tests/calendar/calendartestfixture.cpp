@@ -14,7 +14,19 @@ CalendarTestFixture::~CalendarTestFixture() = default;
 
 QString CalendarTestFixture::addEvent(const QString &title, const QDateTime &start, const QDateTime &end)
 {
+    return addEventFrom(title, start, end, std::nullopt);
+}
+
+QString CalendarTestFixture::addMachineEvent(const QString &title, const QDateTime &start, const QDateTime &end)
+{
+    return addEventFrom(title, start, end, QStringLiteral("machine-") + title);
+}
+
+QString CalendarTestFixture::addEventFrom(const QString &title, const QDateTime &start, const QDateTime &end,
+                                          const std::optional<QString> &machineId)
+{
     CalendarEvent event;
+    event.appleEventId = machineId;
     event.id = Uuid::create();
     event.title = title;
     event.startTime = Instant::fromDateTime(start);

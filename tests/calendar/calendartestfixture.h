@@ -29,6 +29,8 @@ public:
     // Stores an event and returns its id; an all-day event runs from the start of `start`'s day
     // for `days` days.
     Q_INVOKABLE QString addEvent(const QString &title, const QDateTime &start, const QDateTime &end);
+    // The same, for an event that came from a calendar of this computer.
+    Q_INVOKABLE QString addMachineEvent(const QString &title, const QDateTime &start, const QDateTime &end);
     Q_INVOKABLE QString addAllDayEvent(const QString &title, const QDateTime &start, int days);
     Q_INVOKABLE QStringList titles() const;
     Q_INVOKABLE void setFlag(const QString &key, bool on);
@@ -36,6 +38,9 @@ public:
     Q_INVOKABLE void setSyncState(bool syncing, const QString &error);
 
 private:
+    QString addEventFrom(const QString &title, const QDateTime &start, const QDateTime &end,
+                         const std::optional<QString> &machineId);
+
     QTemporaryDir m_recovery;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<EventStore> m_store;

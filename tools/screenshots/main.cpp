@@ -16,6 +16,7 @@
 #include "preferences.h"
 #include "screenshotgoogleclient.h"
 #include "shellshots.h"
+#include "sidepanelshots.h"
 #include "symboltable.h"
 #include "userstore.h"
 #include "weekyearshots.h"
@@ -189,5 +190,8 @@ int main(int argc, char *argv[])
         allSaved = renderSettingsShots(output, suffix) && allSaved;
     }
     DesktopAppearance::setShared(nullptr);
+    // Last, as the empty-week shot moves the clock on.
+    for (const SidePanelShot &shot : sidePanelShots(calendar))
+        allSaved = render({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare}, output) && allSaved;
     return allSaved ? 0 : 1;
 }

@@ -77,9 +77,9 @@ FocusScope {
         height: parent.height
         spacing: 24
 
-        // The side panels' places, until they are built.
-        Item {
+        SidePanelLeft {
             objectName: "leftPanel"
+            screen: root.screen
             visible: screen.sidePanelsShown
             width: 230
             height: parent.height
@@ -206,8 +206,9 @@ FocusScope {
             }
         }
 
-        Item {
+        SidePanelRight {
             objectName: "rightPanel"
+            screen: root.screen
             visible: screen.sidePanelsShown
             width: 260
             height: parent.height
