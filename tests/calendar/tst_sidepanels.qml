@@ -48,13 +48,14 @@ TestCase {
 
     function upcomingTitles(view) {
         const titles = []
-        const panel = findChild(view, "rightPanel")
-        for (const group of panel.contentItem.children[0].children) {
-            if (group.objectName !== "upcomingDay")
+        const groups = findChild(view, "rightPanel").contentItem.children[0].children
+        for (let i = 0; i < groups.length; ++i) {
+            if (groups[i].objectName !== "upcomingDay")
                 continue
-            for (const row of group.children) {
-                if (row.objectName === "upcomingEvent")
-                    titles.push(row.modelData.title)
+            const rows = groups[i].children
+            for (let j = 0; j < rows.length; ++j) {
+                if (rows[j].objectName === "upcomingEvent")
+                    titles.push(rows[j].modelData.title)
             }
         }
         return titles
