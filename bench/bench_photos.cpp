@@ -154,6 +154,8 @@ struct BarWindow
             return tiles.size() == store.photos().size()
                     && std::all_of(tiles.cbegin(), tiles.cend(), [](QQuickItem *t) { return t->property("hasThumbnail").toBool(); });
         });
+        if (window)
+            window->update(); // a still scene shows no new frame by itself
         if (!shown || !waitForFrame(*window))
             qFatal("the photo bar did not show its thumbnails");
     }
@@ -213,6 +215,7 @@ void BM_PhotoViewerOpen(benchmark::State &state)
         state.SetIterationTime(double(sinceClick.nsecsElapsed()) / 1e9);
         bar.model->close();
         waitUntil([&] { return bar.bar->property("viewer").value<QObject *>() == nullptr; });
+        bar.window->update();
         waitForFrame(*bar.window);
     }
 }
