@@ -233,12 +233,15 @@ FocusScope {
                 }
 
                 Repeater {
-                    model: settings.localState === SettingsModel.LocalOn ? settings.localCalendars : []
+                    model: settings.localCalendars
 
                     delegate: FormRow {
                         id: calendarRow
 
-                        required property var modelData
+                        required property string calendarId
+                        required property string title
+                        required property string source
+                        required property bool shown
                         required property int index
 
                         ColumnLayout {
@@ -247,14 +250,14 @@ FocusScope {
 
                             Label {
                                 Layout.fillWidth: true
-                                text: calendarRow.modelData.title
+                                text: calendarRow.title
                                 font: Theme.body
                                 color: Theme.primary
                                 elide: Text.ElideRight
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: calendarRow.modelData.source
+                                text: calendarRow.source
                                 font: Theme.caption
                                 color: Theme.secondary
                                 elide: Text.ElideRight
@@ -263,9 +266,9 @@ FocusScope {
 
                         SettingsSwitch {
                             objectName: "calendarSwitch" + calendarRow.index
-                            Accessible.name: calendarRow.modelData.title
-                            checked: calendarRow.modelData.shown
-                            onToggled: settings.setCalendarShown(calendarRow.modelData.id, checked)
+                            Accessible.name: calendarRow.title
+                            checked: calendarRow.shown
+                            onToggled: settings.setCalendarShown(calendarRow.calendarId, checked)
                         }
                     }
                 }

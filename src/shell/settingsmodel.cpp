@@ -24,6 +24,7 @@ QList<int> reminderMinutes()
 
 SettingsModel::SettingsModel(QObject *parent) : QObject(parent)
 {
+    connect(this, &SettingsModel::localChanged, this, &SettingsModel::updateLocalCalendars);
     setGoogleClient(nullptr);
 }
 
@@ -169,18 +170,14 @@ QString SettingsModel::localStatusText() const
     return QStringLiteral("Showing events from the calendars in ") + folder;
 }
 
-QVariantList SettingsModel::localCalendars() const
+void SettingsModel::updateLocalCalendars()
 {
-    QVariantList list;
-    if (!m_appleSync)
-        return list;
-    for (const CalendarInfo &calendar : m_appleSync->calendars()) {
-        list.append(QVariantMap{{QStringLiteral("id"), calendar.id},
-                                {QStringLiteral("title"), calendar.title},
-                                {QStringLiteral("source"), calendar.source},
-                                {QStringLiteral("shown"), m_appleSync->isCalendarShown(calendar.id)}});
+    QList<LocalCalendarRow> rows;
+    if (localState() == LocalOn) {
+        for (const CalendarInfo &calendar : m_appleSync->calendars())
+            rows.append({calendar.id, calendar.title, calendar.source, m_appleSync->isCalendarShown(calendar.id)});
     }
-    return list;
+    m_localCalendars.setRows(std::move(rows));
 }
 
 QList<CalendarInfo> SettingsModel::newEventCalendars() const

@@ -13,6 +13,7 @@
 #include "applecalendarsync.h"
 #include "calendaraccessprompt.h"
 #include "calendarevent.h"
+#include "localcalendarlistmodel.h"
 #include "eventstore.h"
 #include "userstore.h"
 
@@ -47,8 +48,8 @@ class SettingsModel : public QObject
     Q_PROPERTY(QString localStatusText READ localStatusText NOTIFY localChanged)
     Q_PROPERTY(bool canOpenCalendarFolder READ canOpenCalendarFolder NOTIFY localChanged)
     Q_PROPERTY(QString localError READ localError NOTIFY localChanged)
-    // Each calendar as {id, title, source, shown}, in the bridge's order.
-    Q_PROPERTY(QVariantList localCalendars READ localCalendars NOTIFY localChanged)
+    // The calendars in the bridge's order while the section is on, none otherwise.
+    Q_PROPERTY(QAbstractItemModel *localCalendars READ localCalendars CONSTANT)
     // "Save new events to": labels, and the index of the current choice.
     Q_PROPERTY(QStringList newEventChoices READ newEventChoices NOTIFY localChanged)
     Q_PROPERTY(int newEventIndex READ newEventIndex NOTIFY localChanged)
@@ -101,7 +102,7 @@ public:
     QString localStatusText() const;
     bool canOpenCalendarFolder() const { return m_access && m_access->folderExists(); }
     QString localError() const { return m_appleSync ? m_appleSync->lastErrorText() : QString(); }
-    QVariantList localCalendars() const;
+    LocalCalendarListModel *localCalendars() { return &m_localCalendars; }
     QStringList newEventChoices() const;
     int newEventIndex() const;
 
@@ -151,7 +152,9 @@ private:
     NotificationCenter &notificationCenter() const;
     void setNotificationsUnavailable(bool unavailable);
     QCoro::Task<> probeNotifications();
+    void updateLocalCalendars();
 
+    LocalCalendarListModel m_localCalendars;
     QPointer<UserStore> m_userStore;
     QPointer<EventStore> m_eventStore;
     QPointer<AppleCalendarSync> m_appleSync;

@@ -55,6 +55,14 @@ public:
         m_stores.addCalendar(source, name, title.toUtf8());
     }
     Q_INVOKABLE QString newEventCalendarID() const { return m_stores.bridge->newEventCalendarText(); }
+    // Whether the bridge shows the calendar of this title.
+    Q_INVOKABLE bool isCalendarShown(const QString &title) const
+    {
+        for (const CalendarInfo &calendar : m_stores.bridge->calendars())
+            if (calendar.title == title)
+                return m_stores.bridge->isCalendarShown(calendar.id);
+        return false;
+    }
 
 private:
     SettingsStores m_stores;

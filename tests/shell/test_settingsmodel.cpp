@@ -42,11 +42,11 @@ class TestSettingsModel : public QObject
         QTRY_COMPARE(m_model->localState(), SettingsModel::LocalOn);
     }
 
-    QVariantMap calendarEntry(const QString &id) const
+    LocalCalendarRow calendarEntry(const QString &id) const
     {
-        for (const QVariant &entry : m_model->localCalendars())
-            if (entry.toMap().value(u"id"_s) == id)
-                return entry.toMap();
+        for (const LocalCalendarRow &row : m_model->localCalendars()->rows())
+            if (row.id == id)
+                return row;
         return {};
     }
 
@@ -126,7 +126,7 @@ private slots:
         QTRY_VERIFY(m_stores->prompt->isAsking());
         m_stores->prompt->answer(true);
         QTRY_COMPARE(m_model->localState(), SettingsModel::LocalOn);
-        QCOMPARE(m_model->localCalendars().size(), 3);
+        QCOMPARE(m_model->localCalendars()->rowCount(), 3);
 
         m_model->stopShowingLocalCalendars();
         QCOMPARE(m_model->localState(), SettingsModel::LocalOff);
@@ -153,16 +153,16 @@ private slots:
     void switchesFollowTheChoiceAndTheDefaults()
     {
         allowLocalCalendars();
-        QCOMPARE(calendarEntry(u"Local/home"_s).value(u"shown"_s), QVariant(true));
-        QCOMPARE(calendarEntry(u"Work/team"_s).value(u"shown"_s), QVariant(false));
-        QCOMPARE(calendarEntry(u"Work/team"_s).value(u"source"_s), QVariant(u"Work"_s));
-        QCOMPARE(calendarEntry(u"Work/holidays"_s).value(u"title"_s), QVariant(u"Holidays"_s));
+        QCOMPARE(calendarEntry(u"Local/home"_s).shown, true);
+        QCOMPARE(calendarEntry(u"Work/team"_s).shown, false);
+        QCOMPARE(calendarEntry(u"Work/team"_s).source, u"Work"_s);
+        QCOMPARE(calendarEntry(u"Work/holidays"_s).title, u"Holidays"_s);
 
         m_model->setCalendarShown(u"Work/team"_s, true);
         m_model->setCalendarShown(u"Local/home"_s, false);
         QCOMPARE(m_stores->bridge->chosenIdList(), QStringList{u"Work/team"_s});
-        QCOMPARE(calendarEntry(u"Local/home"_s).value(u"shown"_s), QVariant(false));
-        QCOMPARE(calendarEntry(u"Work/team"_s).value(u"shown"_s), QVariant(true));
+        QCOMPARE(calendarEntry(u"Local/home"_s).shown, false);
+        QCOMPARE(calendarEntry(u"Work/team"_s).shown, true);
     }
 
     // A read-only calendar gets its switch but is not offered for new events; "Google Calendar"
@@ -170,14 +170,14 @@ private slots:
     void newEventsGoToAWritableCalendarOrToGoogle()
     {
         allowLocalCalendars();
-        QCOMPARE(m_model->localCalendars().size(), 3);
+        QCOMPARE(m_model->localCalendars()->rowCount(), 3);
         QCOMPARE(m_model->newEventChoices(), (QStringList{u"Google Calendar"_s, u"Home (Local)"_s, u"Team (Work)"_s}));
         QCOMPARE(m_model->newEventIndex(), 0);
 
         m_model->chooseNewEventCalendar(2);
         QCOMPARE(m_stores->preferences.string(AppleCalendarSync::newEventKey), std::optional<QString>(u"Work/team"_s));
         QCOMPARE(m_model->newEventIndex(), 2);
-        QCOMPARE(calendarEntry(u"Work/team"_s).value(u"shown"_s), QVariant(true)); // chosen, so shown
+        QCOMPARE(calendarEntry(u"Work/team"_s).shown, true); // chosen, so shown
 
         m_model->chooseNewEventCalendar(0);
         QVERIFY(!m_stores->preferences.contains(AppleCalendarSync::newEventKey));

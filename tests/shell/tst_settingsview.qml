@@ -110,10 +110,17 @@ TestCase {
         // Sorted by source: Local/home, Work/holidays, Work/team. Home is shown by default.
         verify(findChild(t.view, "calendarSwitch0").checked)
         verify(!findChild(t.view, "calendarSwitch2").checked)
-        mouseClick(findChild(t.view, "calendarSwitch2"))
-        // Known regression on the merged tree: the switch does not turn on after the click.
-        expectFailContinue("", "the clicked calendar switch stays off since the last merges; under investigation")
-        tryVerify(() => findChild(t.view, "calendarSwitch2").checked, 2000)
+        const team = findChild(t.view, "calendarSwitch2")
+        waitForRendering(t.view)
+        mouseClick(team)
+        tryVerify(() => team.checked && t.fixture.isCalendarShown("Team"))
+        // The stored choice redraws the row in place: Space on the focused switch turns it off
+        // again and the focus stays on it.
+        team.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        tryVerify(() => !team.checked)
+        verify(team.activeFocus)
+        verify(!t.fixture.isCalendarShown("Team"))
 
         press(t.view, "stopLocalButton")
         tryVerify(() => shown(t.view, "showLocalButton"))
