@@ -8,6 +8,10 @@ Switch {
     id: control
 
     padding: 0
+    // The content is empty, so the control takes the indicator's size (otherwise a layout gives
+    // it no width and the track hangs over the row's trailing edge).
+    implicitWidth: implicitIndicatorWidth + leftPadding + rightPadding
+    implicitHeight: implicitIndicatorHeight + topPadding + bottomPadding
     Keys.onReturnPressed: control.toggle(), control.toggled()
     Keys.onEnterPressed: control.toggle(), control.toggled()
 

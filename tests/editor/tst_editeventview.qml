@@ -106,6 +106,20 @@ TestCase {
         compare(fixture.titles(), ["   Lab"])
     }
 
+    // The all-day switch sits inside its row and a click on its track flips it.
+    function test_allDaySwitchIsClickedWithinItsRow() {
+        const view = openNew(makeFixture())
+        const allDay = find(view, "allDaySwitch")
+        waitForRendering(allDay)
+        const row = allDay.parent
+        const track = allDay.indicator.mapToItem(row, 0, 0)
+        verify(track.x >= 0 && track.x + allDay.indicator.width <= row.width,
+               "track from " + track.x + " to " + (track.x + allDay.indicator.width) + " in a row " + row.width + " wide")
+        verify(!allDay.checked)
+        mouseClick(allDay.indicator)
+        verify(allDay.checked)
+    }
+
     function test_returnInTheTitleSavesAndEscapeCancels() {
         const fixture = makeFixture()
         const view = openNew(fixture)
