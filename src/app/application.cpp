@@ -138,6 +138,9 @@ int runDayloom(int argc, char *argv[])
 
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     WindowGeometry::restoreAndTrack(*window, Preferences::standard());
+    // Asks for the keyboard focus: without a window manager nothing else gives it to the new
+    // window, and its shortcuts (F9 for the menu) would not fire.
+    window->requestActivate();
     WindowRequests &requests = *root.windowRequests();
     QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { raise(window); });
     QObject::connect(&instance, &SingleInstance::dayRequested, &requests, &WindowRequests::requestDay);
