@@ -94,6 +94,11 @@ void restoreAndTrack(QWindow &window, Preferences &preferences)
         window.setGeometry(placement(*stored, currentScreens(), window.minimumSize()));
         if (stored->maximized)
             window.showMaximized();
+    } else {
+        // The first start: the default size shrinks to fit a small screen; where the window
+        // goes is left to the window manager.
+        const QString screenName = window.screen() ? window.screen()->name() : QString();
+        window.resize(placement({window.geometry(), false, screenName}, currentScreens(), window.minimumSize()).size());
     }
 
     // Written only when something changed, so that a quit after "Delete Account & Data" does not

@@ -7,8 +7,10 @@
 #include "windowgeometry.h"
 #include "windowrequests.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using Action = LaunchRequest::Action;
 
@@ -91,6 +93,19 @@ private slots:
         QVERIFY(!WindowGeometry::load(preferences));
     }
 
+    // Nothing remembered: the default size fits the screen it opens on.
+    void theFirstWindowFitsASmallScreen()
+    {
+        Preferences preferences(std::make_unique<MemoryPreferenceBackend>());
+        QWindow window;
+        window.resize(5000, 4000);
+        WindowGeometry::restoreAndTrack(window, preferences);
+        const QSize available = window.screen()->availableGeometry().size();
+        QVERIFY2(window.width() <= available.width() && window.height() <= available.height(),
+                 qPrintable(QStringLiteral("%1x%2 on a screen of %3x%4")
+                                .arg(window.width()).arg(window.height()).arg(available.width()).arg(available.height())));
+    }
+
     // A clicked reminder opens its event while the event exists, and its day once it is gone.
     void aClickedReminderShowsItsEventOrItsDay()
     {
@@ -130,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopIntegration)
+QTEST_MAIN(TestDesktopIntegration)
 #include "test_desktopintegration.moc"
