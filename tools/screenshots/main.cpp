@@ -189,9 +189,16 @@ int main(int argc, char *argv[])
         }
         allSaved = renderSettingsShots(output, suffix) && allSaved;
     }
+    // Last, as the empty-week shot moves the clock on; it is put back before each style.
+    for (const bool dark : {false, true}) {
+        appearance.setPrefersDark(dark);
+        Clock::setShared(&clock);
+        const QString suffix = dark ? QStringLiteral("-dark") : QString();
+        for (const SidePanelShot &shot : sidePanelShots(calendar))
+            allSaved = render({shot.name + suffix, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare},
+                              output)
+                    && allSaved;
+    }
     DesktopAppearance::setShared(nullptr);
-    // Last, as the empty-week shot moves the clock on.
-    for (const SidePanelShot &shot : sidePanelShots(calendar))
-        allSaved = render({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare}, output) && allSaved;
     return allSaved ? 0 : 1;
 }
