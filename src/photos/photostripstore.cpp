@@ -2,9 +2,11 @@
 
 #include "photoimage.h"
 #include "preferences.h"
+#include "setasidecopies.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -13,6 +15,9 @@
 #include <QCoro/QCoroFuture>
 
 namespace {
+
+// An unreadable photo list is kept next to the folder as "<folder>-unreadable[-N].json".
+const QString kAsideMarker = QStringLiteral("-unreadable");
 
 constexpr qsizetype fullImageCacheBytes = 256 * 1024 * 1024;
 constexpr qsizetype thumbnailCacheBytes = 64 * 1024 * 1024;
@@ -90,7 +95,7 @@ void PhotoStripStore::load()
 // folder keeps the user's data for recovery. Without that copy, nothing is saved this run.
 void PhotoStripStore::keepUnreadableListAside(const QByteArray &stored)
 {
-    const QString base = QDir::cleanPath(m_folder) + QStringLiteral("-unreadable");
+    const QString base = QDir::cleanPath(m_folder) + kAsideMarker;
     QString path = base + QStringLiteral(".json");
     for (int n = 2; QFile::exists(path); ++n)
         path = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
@@ -255,6 +260,8 @@ void PhotoStripStore::removeAll()
 {
     for (const Photo &photo : std::as_const(m_photos))
         deleteFile(filePath(photo));
+    const QFileInfo folder(QDir::cleanPath(m_folder));
+    SetAsideCopies::removeAll(folder.absolutePath(), folder.fileName() + kAsideMarker);
     dropCachedImages();
     setPhotos({});
     save();

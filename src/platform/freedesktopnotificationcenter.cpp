@@ -1,5 +1,7 @@
 #include "freedesktopnotificationcenter.h"
 
+#include "setasidecopies.h"
+
 #include "clock.h"
 
 #include <QCoreApplication>
@@ -169,11 +171,17 @@ StoredState decode(const QByteArray &bytes)
     return state;
 }
 
+// The start of the names of a store's unreadable copies: "notifications.unreadable".
+QString asideStem(const QFileInfo &store)
+{
+    return store.completeBaseName() + QStringLiteral(".unreadable");
+}
+
 // "notifications.unreadable.json", or with a number when that name is taken.
 QString unusedAsidePath(const QString &path)
 {
     const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable"));
+    const QString stem = info.dir().filePath(asideStem(info));
     QString candidate = stem + QStringLiteral(".json");
     for (int n = 2; QFileInfo::exists(candidate); ++n)
         candidate = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
@@ -276,6 +284,12 @@ void FreedesktopNotificationCenter::setAuthorization(NotificationAuthorization a
         return;
     m_authorization = authorization;
     save();
+}
+
+void FreedesktopNotificationCenter::removeSetAsideCopies()
+{
+    const QFileInfo store(m_storePath);
+    SetAsideCopies::removeAll(store.absolutePath(), asideStem(store));
 }
 
 void FreedesktopNotificationCenter::deliverDueRequests()

@@ -42,6 +42,7 @@ public:
     // Shows every request whose time has come and waits for the next. Run by the timer once
     // called the first time; tests call it after moving their clock.
     void deliverDueRequests() override;
+    void removeSetAsideCopies() override;
 
 private:
     const Clock &clock() const;

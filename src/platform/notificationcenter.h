@@ -66,6 +66,8 @@ public:
     // while the application was not running shows them at its first call; one whose platform
     // shows them by itself does nothing.
     virtual void deliverDueRequests() {}
+    // Removes the copies of an unreadable store of requests this center kept aside, if any.
+    virtual void removeSetAsideCopies() {}
 
     virtual QCoro::Task<NotificationAuthorization> authorizationStatus() = 0;
     // Asks for permission to show alerts and play sounds; true when granted.

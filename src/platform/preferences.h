@@ -19,6 +19,8 @@ public:
     // Each call is one committed transaction; false when the value could not be stored.
     virtual bool write(const QString &key, const QVariant &value) = 0;
     virtual bool remove(const QString &key) = 0;
+    // Removes the copies of unreadable stores this backend kept aside, if it keeps any.
+    virtual void removeSetAsideCopies() {}
 };
 
 // The per-user key-value store. Values are typed; reading a key as another type than the one it
@@ -49,6 +51,8 @@ public:
 
     bool contains(const QString &key) const { return m_values.contains(key); }
     QStringList allKeys() const { return m_values.keys(); }
+    // Part of deleting the user's data: the backend's copies of unreadable stores go too.
+    void removeSetAsideCopies() { m_backend->removeSetAsideCopies(); }
 
     // Each setter returns false when the value could not be made durable; the new value is still
     // what the store reports until the next change.

@@ -1,8 +1,11 @@
 #include "sqlitepreferencebackend.h"
 
+#include "setasidecopies.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +18,9 @@ namespace {
 
 // Stored type tags of the "type" column.
 enum class StoredType : int { Bytes = 1, Bool = 2, Integer = 3, String = 4, StringList = 5 };
+
+// An unreadable database is renamed "<name>.unreadable-<UTC time>", with its log files.
+const QString kAsideMarker = QStringLiteral(".unreadable-");
 
 // Byte values from this size on are written through an incremental blob handle.
 constexpr qsizetype largeValueBytes = 1 << 20;
@@ -220,13 +226,20 @@ void SqlitePreferenceBackend::close()
     m_db = nullptr;
 }
 
+void SqlitePreferenceBackend::removeSetAsideCopies()
+{
+    const QFileInfo database(m_path);
+    SetAsideCopies::removeAll(database.absolutePath(), database.fileName() + kAsideMarker);
+    m_movedAsidePath.clear();
+}
+
 bool SqlitePreferenceBackend::moveAside(const QString &reason)
 {
     close();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = m_path + QStringLiteral(".unreadable-") + stamp;
+    QString target = m_path + kAsideMarker + stamp;
     for (int n = 2; QFile::exists(target); ++n)
-        target = m_path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+        target = m_path + kAsideMarker + stamp + QLatin1Char('-') + QString::number(n);
     // The log and shared-memory files belong to the database; they move with it.
     for (const QLatin1String suffix : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")}) {
         if (QFile::exists(m_path + suffix) && !QFile::rename(m_path + suffix, target + suffix)) {

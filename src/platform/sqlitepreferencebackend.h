@@ -31,6 +31,8 @@ public:
     QHash<QString, QVariant> loadAll() override;
     bool write(const QString &key, const QVariant &value) override;
     bool remove(const QString &key) override;
+    // Removes the databases moved aside as unreadable, this run's and earlier runs'.
+    void removeSetAsideCopies() override;
 
     // Where the last unreadable database was moved; empty when none was.
     QString movedAsidePath() const { return m_movedAsidePath; }

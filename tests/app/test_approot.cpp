@@ -5,6 +5,7 @@
 #include "eventstore.h"
 #include "fakegooglecalendar.h"
 #include "fakegooglesignin.h"
+#include "freedesktopnotificationcenter.h"
 #include "googlecalendarapi.h"
 #include "icsfiles.h"
 #include "memorypreferencebackend.h"
@@ -24,7 +25,9 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -292,6 +295,24 @@ private slots:
         QCOMPARE(server.requests().size(), requestsBefore);
         QCOMPARE(server.events().size(), 1);
         QCOMPARE(treeSnapshot(), treeBefore);
+    }
+
+    // Reminders still pending name the deleted events: they go at once, with the notification
+    // store's unreadable copy, so that quitting right after the deletion leaves none on disk.
+    void deletionRemovesPendingRemindersAtOnce()
+    {
+        FreedesktopNotificationCenter center(m_folder->filePath(u"notifications.json"_qs), nullptr, m_clock.get(),
+                                             QDBusConnection(QString()));
+        NotificationCenter::setShared(&center);
+        const auto restoreCenter = qScopeGuard([this] { NotificationCenter::setShared(&m_notifications); });
+        QVERIFY(QCoro::waitFor(center.add({u"dayloom.lecture.30"_qs, u"Lecture"_qs, QString(), true,
+                                           m_clock->now().addingSeconds(3600)})));
+        writeFile(m_folder->filePath(u"notifications.unreadable.json"_qs), "[{\"title\": \"Therapy\"}]");
+        AppRoot root(*m_preferences);
+
+        root.deleteAccountAndData();
+        QVERIFY(QCoro::waitFor(center.pendingRequests()).isEmpty());
+        QVERIFY(!QFile::exists(m_folder->filePath(u"notifications.unreadable.json"_qs)));
     }
 
     void homeFolderIsWrittenAsTilde_data()

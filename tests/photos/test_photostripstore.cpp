@@ -384,6 +384,11 @@ private slots:
         openStore();
         QCOMPARE(readFile(aside()), QByteArray("first"));
         QCOMPARE(readFile(folder() + QStringLiteral("-unreadable-2.json")), QByteArray("second"));
+
+        // Removing every photo (the account's deletion) removes the copies too.
+        openStore()->removeAll();
+        QVERIFY(!QFile::exists(aside()));
+        QVERIFY(!QFile::exists(folder() + QStringLiteral("-unreadable-2.json")));
     }
 
     void removeOfPhotoWhoseFileIsGoneStillSaves()

@@ -326,6 +326,9 @@ private slots:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), content);
         QVERIFY(QCoro::waitFor(center->add(request(QStringLiteral("dayloom.new"), 100))));
+        aside.close();
+        center->removeSetAsideCopies();
+        QVERIFY(!aside.exists());
         center.reset();
         QCOMPARE(pending(*openCenter()).size(), readableRequests + 1);
     }

@@ -203,6 +203,16 @@ private slots:
         QFile kept(aside);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), garbage);
+        kept.close();
+        QCOMPARE(openStore(path())->optionalBool(u"dayloom.isLoggedIn"_qs), true);
+
+        // Deleting the user's data removes the copy and nothing else.
+        const QString neighbour = m_dir->filePath(u"other.sqlite.unreadable-1"_qs);
+        QVERIFY(QFile(neighbour).open(QIODevice::WriteOnly));
+        store.removeSetAsideCopies();
+        QVERIFY(!QFile::exists(aside));
+        QVERIFY(QFile::exists(neighbour));
+        QCOMPARE(store.optionalBool(u"dayloom.isLoggedIn"_qs), true);
         QCOMPARE(openStore(path())->optionalBool(u"dayloom.isLoggedIn"_qs), true);
     }
 
