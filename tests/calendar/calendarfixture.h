@@ -5,6 +5,7 @@
 #include "calendar.h"
 #include "calendarevent.h"
 #include "eventstore.h"
+#include "eventsummarymodel.h"
 #include "memorypreferencebackend.h"
 #include "preferences.h"
 
@@ -18,6 +19,13 @@ inline const Calendar &newYork()
 {
     static const Calendar calendar(QTimeZone("America/New_York"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
     return calendar;
+}
+
+// The event summaries of a cell's or a group's `events` role (an EventSummaryModel).
+inline QVariantList eventSummaries(const QVariant &events)
+{
+    const auto *model = qobject_cast<const EventSummaryModel *>(events.value<QObject *>());
+    return model ? model->summaries() : QVariantList();
 }
 
 inline Instant at(QDate date, QTime time = QTime(0, 0))

@@ -59,6 +59,17 @@ QStringList CalendarTestFixture::titles() const
     return titles;
 }
 
+void CalendarTestFixture::rename(const QString &eventId, const QString &title)
+{
+    for (CalendarEvent event : m_store->events()) {
+        if (event.id == eventId) {
+            event.title = title;
+            m_store->update(event);
+            return;
+        }
+    }
+}
+
 void CalendarTestFixture::setFlag(const QString &key, bool on)
 {
     m_preferences->setBool(key, on);

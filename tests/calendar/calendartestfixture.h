@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE QString addMachineEvent(const QString &title, const QDateTime &start, const QDateTime &end);
     Q_INVOKABLE QString addAllDayEvent(const QString &title, const QDateTime &start, int days);
     Q_INVOKABLE QStringList titles() const;
+    Q_INVOKABLE void rename(const QString &eventId, const QString &title);
     Q_INVOKABLE void setFlag(const QString &key, bool on);
     // The store's synchronisation state; an empty error clears it.
     Q_INVOKABLE void setSyncState(bool syncing, const QString &error);

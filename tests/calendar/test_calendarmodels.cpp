@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace CalendarFixture;
 
 namespace {
@@ -28,10 +30,35 @@ QVariant cellValue(const MonthGridModel &model, QDate date, const QByteArray &ro
     return {};
 }
 
+// The days whose cells announce a change while `change` runs, through the grid or their chips.
+QList<QDate> redrawnDays(const MonthGridModel &model, const std::function<void()> &change)
+{
+    QList<QDate> days;
+    const auto note = [&](int row) {
+        const QDate day = newYork().dateOf(Instant::fromDateTime(model.data(model.index(row), MonthGridModel::DateRole).toDateTime()));
+        if (!days.contains(day))
+            days.append(day);
+    };
+    QList<QMetaObject::Connection> connections;
+    connections << QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            note(row);
+    });
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto *chips = qobject_cast<const QAbstractItemModel *>(model.data(model.index(row), MonthGridModel::EventsRole).value<QObject *>());
+        connections << QObject::connect(chips, &QAbstractItemModel::dataChanged, [&, row] { note(row); });
+        connections << QObject::connect(chips, &QAbstractItemModel::modelReset, [&, row] { note(row); });
+    }
+    change();
+    for (const QMetaObject::Connection &connection : std::as_const(connections))
+        QObject::disconnect(connection);
+    return days;
+}
+
 QStringList eventTitles(const QVariant &events)
 {
     QStringList titles;
-    for (const QVariant &event : events.toList())
+    for (const QVariant &event : eventSummaries(events))
         titles << event.toMap().value(u"title"_qs).toString();
     return titles;
 }
@@ -75,7 +102,7 @@ private slots:
                  (QStringList{u"Columbus Day"_qs, u"Indigenous Peoples' Day"_qs}));
         QCOMPARE(eventTitles(cellValue(model, busy, "events")), QStringList{u"E0"_qs});
         QCOMPARE(cellValue(model, busy, "moreText").toString(), u"+3 more"_qs);
-        const QVariantMap chip = cellValue(model, busy, "events").toList().first().toMap();
+        const QVariantMap chip = eventSummaries(cellValue(model, busy, "events")).first().toMap();
         QCOMPARE(chip.value(u"startText"_qs).toString(), u"9:00 AM"_qs);
         QCOMPARE(eventTitles(cellValue(model, QDate(2024, 10, 21), "events")), QStringList{u"Trip"_qs});
 
@@ -94,20 +121,16 @@ private slots:
         QCOMPARE(model.rows(), 6);
         QVERIFY(cellValue(model, kToday, "isToday").toBool());
         QCOMPARE(cellValue(model, kToday, "labelStyle").toInt(), int(DayLabelStyle::Selected));
-        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        store.store.add(timedEvent(u"Lunch"_qs, QDate(2024, 3, 17), QTime(12, 0), QTime(13, 0)));
         // Only the cell of that day is redrawn.
-        QCOMPARE(changed.count(), 1);
-        const QModelIndex redrawn = changed.first().first().toModelIndex();
-        QCOMPARE(newYork().dateOf(Instant::fromDateTime(model.data(redrawn, MonthGridModel::DateRole).toDateTime())),
-                 QDate(2024, 3, 17));
+        const CalendarEvent lunch = timedEvent(u"Lunch"_qs, QDate(2024, 3, 17), QTime(12, 0), QTime(13, 0));
+        QCOMPARE(redrawnDays(model, [&] { store.store.add(lunch); }), QList<QDate>{QDate(2024, 3, 17)});
         QCOMPARE(eventTitles(cellValue(model, QDate(2024, 3, 17), "events")), QStringList{u"Lunch"_qs});
         QCOMPARE(cellValue(model, QDate(2024, 3, 17), "holidays").toStringList(), QStringList{u"St. Patrick's Day"_qs});
 
         store.preferences.setBool(CalendarPreferences::showHolidaysKey, false);
         QVERIFY(cellValue(model, QDate(2024, 3, 17), "holidays").toStringList().isEmpty());
         store.preferences.setBool(CalendarPreferences::showGoogleEventsKey, false);
-        QVERIFY(cellValue(model, QDate(2024, 3, 17), "events").toList().isEmpty());
+        QVERIFY(eventSummaries(cellValue(model, QDate(2024, 3, 17), "events")).isEmpty());
         QCOMPARE(cellValue(model, kToday, "labelStyle").toInt(), int(DayLabelStyle::Selected));
         model.setSelectedDate(at(QDate(2024, 3, 14)).toDateTime());
         QCOMPARE(cellValue(model, kToday, "labelStyle").toInt(), int(DayLabelStyle::Today));
@@ -133,8 +156,28 @@ private slots:
         QCOMPARE(cellValue(model, QDate(2024, 3, 2), "labelStyle").toInt(), int(DayLabelStyle::InMonth));
         QCOMPARE(cellValue(model, QDate(2024, 3, 1), "label").toString(), u"Mar 1"_qs);
         QCOMPARE(cellValue(model, QDate(2024, 2, 28), "labelStyle").toInt(), int(DayLabelStyle::Selected));
-        QCOMPARE(cellValue(model, thursday, "events").toList().size(), 12);
+        QCOMPARE(eventSummaries(cellValue(model, thursday, "events")).size(), 12);
         QCOMPARE(cellValue(model, thursday, "moreText").toString(), u"+1 more"_qs);
+
+        // Renaming an event updates its chip in place; the cell and the other chips stay.
+        const auto *chips = qobject_cast<const QAbstractItemModel *>(cellValue(model, thursday, "events").value<QObject *>());
+        QSignalSpy cellChanged(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy chipChanged(chips, &QAbstractItemModel::dataChanged);
+        QSignalSpy chipsReset(chips, &QAbstractItemModel::modelReset);
+        CalendarEvent renamed = events.at(3);
+        renamed.title = u"Renamed"_qs;
+        store.store.update(renamed);
+        QCOMPARE(cellChanged.count(), 0);
+        QCOMPARE(chipsReset.count(), 0);
+        QCOMPARE(chipChanged.count(), 1);
+        QCOMPARE(chipChanged.first().first().toModelIndex().row(), 3);
+        QCOMPARE(eventTitles(cellValue(model, thursday, "events")).at(3), u"Renamed"_qs);
+        // Twelve chips again, but of other events: the chips are made anew rather than repainted
+        // with another event each.
+        QVERIFY(removeEvent(store.store, events.at(0).id));
+        QCOMPARE(chipsReset.count(), 1);
+        QCOMPARE(eventTitles(cellValue(model, thursday, "events")).first(), u"E1"_qs);
+        QCOMPARE(cellValue(model, thursday, "moreText").toString(), QString());
     }
 
     // A store change redraws only the place of the changed day; hiding the only event of a day
@@ -200,7 +243,7 @@ private slots:
         // A cell too low for any chip keeps a readable label and shows no chips.
         model.setGridHeight(6 * 28 + 5 * 2);
         QCOMPARE(model.labelHeight(), 22.0);
-        QVERIFY(cellValue(model, kToday, "events").toList().isEmpty());
+        QVERIFY(eventSummaries(cellValue(model, kToday, "events")).isEmpty());
     }
 
     void dayListShowsTheDayAndDeletesOneEvent()

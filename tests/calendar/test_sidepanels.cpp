@@ -23,7 +23,7 @@ QStringList groupLabels(const UpcomingModel &model)
 QStringList groupEventTitles(const UpcomingModel &model, int row)
 {
     QStringList titles;
-    for (const QVariant &event : model.data(model.index(row), UpcomingModel::EventsRole).toList())
+    for (const QVariant &event : eventSummaries(model.data(model.index(row), UpcomingModel::EventsRole)))
         titles << event.toMap().value(u"title"_qs).toString();
     return titles;
 }
@@ -110,9 +110,9 @@ private slots:
                  QStringList{u"St. Patrick's Day"_qs});
         QVERIFY(model.data(model.index(0), UpcomingModel::IsTodayRole).toBool());
         QVERIFY(!model.data(model.index(1), UpcomingModel::IsTodayRole).toBool());
-        const QVariantMap dentist = model.data(model.index(0), UpcomingModel::EventsRole).toList().value(0).toMap();
+        const QVariantMap dentist = eventSummaries(model.data(model.index(0), UpcomingModel::EventsRole)).value(0).toMap();
         QCOMPARE(dentist.value(u"startText"_qs).toString(), u"9:00 AM"_qs);
-        QVERIFY(model.data(model.index(1), UpcomingModel::EventsRole).toList().value(0).toMap().value(u"isAllDay"_qs).toBool());
+        QVERIFY(eventSummaries(model.data(model.index(1), UpcomingModel::EventsRole)).value(0).toMap().value(u"isAllDay"_qs).toBool());
     }
 
     void switchingHolidaysOffCanEmptyTheList()

@@ -39,6 +39,18 @@ TestCase {
         return { fixture: fixture, view: view, screen: view.screen }
     }
 
+    // The items under `item` with that object name, in the order of the item tree.
+    function descendantsNamed(item, name) {
+        let found = []
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.objectName === name)
+                found.push(child)
+            found = found.concat(descendantsNamed(child, name))
+        }
+        return found
+    }
+
     function card(view, month) {
         return findChild(view, "monthCard" + month)
     }
@@ -70,6 +82,32 @@ TestCase {
         mouseDoubleClickSequence(findChild(week, "dayCell2"))
         compare(t.screen.modeLabel, "Day")
         compare(t.screen.selectedDate.getDate(), 19)
+    }
+
+    // A renamed event shows its new title on the chips it had: the week cell and the upcoming
+    // list keep their rows and update them, so no other chip of the day is made anew.
+    function test_renamedEventKeepsItsChips() {
+        let id = ""
+        const t = makeView("Week", (fixture) => {
+            for (let i = 0; i < 4; ++i)
+                fixture.addEvent("E" + i, new Date(2024, 2, 13, 8 + i, 0), new Date(2024, 2, 13, 9 + i, 0))
+            id = fixture.addEvent("Lunch", new Date(2024, 2, 13, 12, 0), new Date(2024, 2, 13, 13, 0))
+        })
+        const week = findChild(t.view, "weekGrid").item
+        const chips = () => descendantsNamed(findChild(week, "dayCell3"), "eventChip")
+        const rows = () => descendantsNamed(findChild(t.view, "upcomingDay"), "upcomingEvent")
+        const chipsBefore = chips()
+        const rowsBefore = rows()
+        compare(chipsBefore.length, 5)
+        compare(rowsBefore.length, 5)
+        t.fixture.rename(id, "Long lunch")
+        waitForRendering(t.view)
+        compare(chips(), chipsBefore)
+        compare(rows(), rowsBefore)
+        compare(chipsBefore.map((chip) => chip.event.title), ["E0", "E1", "E2", "E3", "Long lunch"])
+        compare(rowsBefore[4].modelData.title, "Long lunch")
+        mouseClick(chipsBefore[4])
+        compare(t.screen.editingEventId, id)
     }
 
     function test_yearShowsTwelveMonthsAndOpensThem() {

@@ -4,7 +4,7 @@
 #include "desktopappearance.h"
 #include "eventstore.h"
 
-MonthGridModel::MonthGridModel(QObject *parent) : QAbstractListModel(parent), m_selected(Clock::shared().now())
+MonthGridModel::MonthGridModel(QObject *parent) : RowListModel(parent), m_selected(Clock::shared().now())
 {
     connect(&m_watch, &StoreWatch::changed, this, &MonthGridModel::refresh);
     // The label colours follow the desktop's light or dark style.
@@ -89,10 +89,10 @@ QStringList MonthGridModel::weekdaySymbols() const
     return symbols;
 }
 
-MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today, double cellHeight) const
+MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today, double cellHeight, QVariantList &events) const
 {
-    const EventStore &events = *store();
-    const Calendar &calendar = events.calendar();
+    const EventStore &store = *this->store();
+    const Calendar &calendar = store.calendar();
     const QDate date = calendar.dateOf(day);
     const QDate selected = calendar.dateOf(m_selected);
     Cell cell;
@@ -102,12 +102,12 @@ MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today, double 
     cell.isSelected = date == selected;
     cell.inMonth = m_singleWeek || (date.year() == selected.year() && date.month() == selected.month());
     cell.style = dayLabelStyle(cell.isSelected, cell.isToday, cell.inMonth);
-    const DayCellContent content = fittingDayCellContent(shownHolidays(events, day), events.visibleEventsForDay(day),
+    const DayCellContent content = fittingDayCellContent(shownHolidays(store, day), store.visibleEventsForDay(day),
                                                          m_maxItems, chipColumnHeight(cellHeight, dayLabelHeight(cellHeight, m_metrics)), m_metrics);
     for (const Holiday &holiday : content.holidays)
         cell.holidays.append(holiday.name);
     for (const CalendarEvent &event : content.events)
-        cell.events.append(eventSummary(event, events));
+        events.append(eventSummary(event, store));
     cell.more = moreText(content.hidden);
     return cell;
 }
@@ -115,6 +115,7 @@ MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today, double 
 void MonthGridModel::refresh()
 {
     QList<Cell> cells;
+    QList<QVariantList> events;
     if (store()) {
         const Instant today = Clock::shared().now();
         const Calendar &calendar = store()->calendar();
@@ -123,24 +124,16 @@ void MonthGridModel::refresh()
         const double height = cellHeightIn(m_gridHeight, int(weeks.size()), m_headerHeight);
         for (const QList<Instant> &week : weeks) {
             for (const Instant day : week)
-                cells.append(cellFor(day, today, height));
+                cells.append(cellFor(day, today, height, events.emplace_back()));
         }
     }
-    if (cells.size() == m_cells.size()) {
-        // Only the cells that differ are redrawn; a change of one event touches a few days.
-        for (int row = 0; row < cells.size(); ++row) {
-            if (cells.at(row) == m_cells.at(row))
-                continue;
-            m_cells[row] = cells.at(row);
-            emit dataChanged(index(row), index(row));
-        }
-        return;
+    const bool resized = cells.size() != m_cells.size();
+    updateSummaryModels(m_events, std::move(events), this);
+    replaceRows(m_cells, std::move(cells));
+    if (resized) {
+        emit rowsChanged();
+        emit metricsChanged(); // the cells share the height anew
     }
-    beginResetModel();
-    m_cells = std::move(cells);
-    endResetModel();
-    emit rowsChanged();
-    emit metricsChanged(); // the cells share the height anew
 }
 
 int MonthGridModel::rowCount(const QModelIndex &parent) const
@@ -161,7 +154,7 @@ QVariant MonthGridModel::data(const QModelIndex &index, int role) const
     case LabelFillRole: return dayLabelLook(cell.style).fill;
     case LabelSemiboldRole: return dayLabelLook(cell.style).semibold;
     case HolidaysRole: return cell.holidays;
-    case EventsRole: return cell.events;
+    case EventsRole: return QVariant::fromValue<QObject *>(m_events.at(index.row()));
     case MoreTextRole: return cell.more;
     case IsTodayRole: return cell.isToday;
     case IsSelectedRole: return cell.isSelected;

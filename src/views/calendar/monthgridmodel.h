@@ -1,9 +1,10 @@
 #pragma once
 
 #include "calendardata.h"
+#include "eventsummarymodel.h"
 #include "monthgrid.h"
+#include "rowlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,9 +14,11 @@
 // a show setting, of the selected day or of the room in a cell refreshes the cells in place.
 // With `singleWeek` the grid is the week view's: one row, the week of the selected date, and no
 // day is greyed as outside the month. The cells share the grid's height below its weekday header.
+// A cell's `events` is a list model of its chips, updated in place while the cell keeps its
+// events, so a changed event redraws one chip.
 //   MonthGridModel { store: screen.store; selectedDate: screen.selectedDate
 //                    gridHeight: grid.height; headerHeight: header.height }
-class MonthGridModel : public QAbstractListModel
+class MonthGridModel : public RowListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +45,7 @@ public:
         LabelFillRole,
         LabelSemiboldRole,
         HolidaysRole,
-        EventsRole,
+        EventsRole, // the cell's EventSummaryModel
         MoreTextRole,
         IsTodayRole,
         IsSelectedRole,
@@ -97,7 +100,6 @@ private:
         QString label;
         DayLabelStyle style = DayLabelStyle::InMonth;
         QStringList holidays;
-        QVariantList events;
         QString more;
         bool isToday = false;
         bool isSelected = false;
@@ -107,7 +109,8 @@ private:
     };
 
     void refresh();
-    Cell cellFor(Instant day, Instant today, double cellHeight) const;
+    // The cell of `day` and the summaries of its event chips.
+    Cell cellFor(Instant day, Instant today, double cellHeight, QVariantList &events) const;
     void setMetric(double &metric, double value);
 
     StoreWatch m_watch;
@@ -118,4 +121,5 @@ private:
     double m_headerHeight = 0;
     ChipMetrics m_metrics;
     QList<Cell> m_cells;
+    QList<EventSummaryModel *> m_events; // children, one per cell
 };

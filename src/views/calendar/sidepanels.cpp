@@ -148,6 +148,7 @@ void UpcomingModel::setStore(EventStore *store)
 void UpcomingModel::refresh()
 {
     QList<Group> groups;
+    QList<QVariantList> summaries;
     const EventStore *events = store();
     const Instant now = Clock::shared().now();
     if (events) {
@@ -156,14 +157,16 @@ void UpcomingModel::refresh()
             Group group;
             for (const Holiday &holiday : shownHolidays(*events, day))
                 group.holidays.append(holiday.name);
+            QVariantList daySummaries;
             for (const CalendarEvent &event : events->visibleEventsForDay(day))
-                group.events.append(eventSummary(event, *events));
-            if (group.holidays.isEmpty() && group.events.isEmpty())
+                daySummaries.append(eventSummary(event, *events));
+            if (group.holidays.isEmpty() && daySummaries.isEmpty())
                 continue;
             group.date = day;
             group.label = upcomingDayLabel(day, now, calendar);
             group.isToday = calendar.isSameDay(day, now);
             groups.append(group);
+            summaries.append(daySummaries);
         }
         // Come back just after the next midnight, when the window moves on by a day.
         const Instant tomorrow = calendar.addDays(calendar.startOfDay(now), 1);
@@ -172,7 +175,8 @@ void UpcomingModel::refresh()
     } else {
         m_midnight.stop();
     }
-    if (replaceRows(m_groups, std::move(groups)))
+    const bool eventsChanged = updateSummaryModels(m_events, std::move(summaries), this);
+    if (replaceRows(m_groups, std::move(groups)) || eventsChanged)
         emit contentChanged();
 }
 
@@ -191,7 +195,7 @@ QVariant UpcomingModel::data(const QModelIndex &index, int role) const
     case LabelRole: return group.label;
     case IsTodayRole: return group.isToday;
     case HolidaysRole: return group.holidays;
-    case EventsRole: return group.events;
+    case EventsRole: return QVariant::fromValue<QObject *>(m_events.at(index.row()));
     default: return {};
     }
 }

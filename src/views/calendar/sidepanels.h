@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendardata.h"
+#include "eventsummarymodel.h"
 #include "rowlistmodel.h"
 
 #include <QAbstractListModel>
@@ -87,7 +88,13 @@ class UpcomingModel : public RowListModel
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY contentChanged)
 
 public:
-    enum Role { DateRole = Qt::UserRole + 1, LabelRole, IsTodayRole, HolidaysRole, EventsRole };
+    enum Role {
+        DateRole = Qt::UserRole + 1,
+        LabelRole,
+        IsTodayRole,
+        HolidaysRole,
+        EventsRole, // the group's EventSummaryModel, updated in place while it shows the same events
+    };
 
     explicit UpcomingModel(QObject *parent = nullptr);
 
@@ -112,13 +119,13 @@ private:
         QString label;
         bool isToday = false;
         QStringList holidays;
-        QVariantList events;
 
         bool operator==(const Group &) const = default;
     };
 
     StoreWatch m_watch;
     QList<Group> m_groups;
+    QList<EventSummaryModel *> m_events; // children, one per group
     QTimer m_midnight;
 };
 
