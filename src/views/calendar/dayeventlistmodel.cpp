@@ -5,9 +5,7 @@
 #include "eventstore.h"
 #include "palette.h"
 
-#include <algorithm>
-
-DayEventListModel::DayEventListModel(QObject *parent) : QAbstractListModel(parent), m_date(Clock::shared().now())
+DayEventListModel::DayEventListModel(QObject *parent) : RowListModel(parent), m_date(Clock::shared().now())
 {
     connect(&m_watch, &StoreWatch::changed, this, &DayEventListModel::refresh);
 }
@@ -39,16 +37,6 @@ bool DayEventListModel::remove(const QString &eventId)
     return store() && removeEvent(*store(), eventId);
 }
 
-namespace {
-
-bool sameIds(const QList<CalendarEvent> &a, const QList<CalendarEvent> &b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const CalendarEvent &x, const CalendarEvent &y) { return x.id == y.id; });
-}
-
-}
-
 void DayEventListModel::refresh()
 {
     QList<CalendarEvent> events;
@@ -60,21 +48,13 @@ void DayEventListModel::refresh()
             holidays.append(holiday.name);
         headerText = dayHeaderText(m_date, Clock::shared().now(), store->calendar());
     }
-    if (events == m_events && holidays == m_holidays && headerText == m_headerText)
+    // The same events in the same order redraw only the rows whose event changed, keeping the
+    // list's delegates (and a row swiped open) with their events.
+    const bool eventsChanged = replaceRows(m_events, std::move(events), [](const CalendarEvent &a, const CalendarEvent &b) {
+        return a.id == b.id;
+    });
+    if (!eventsChanged && holidays == m_holidays && headerText == m_headerText)
         return;
-    if (sameIds(events, m_events)) {
-        // The same rows: redraw those whose event changed, keeping the list's delegates.
-        for (int row = 0; row < events.size(); ++row) {
-            const bool changed = events.at(row) != m_events.at(row);
-            m_events[row] = events.at(row);
-            if (changed)
-                emit dataChanged(index(row), index(row));
-        }
-    } else {
-        beginResetModel();
-        m_events = std::move(events);
-        endResetModel();
-    }
     m_holidays = holidays;
     m_headerText = headerText;
     emit contentChanged();

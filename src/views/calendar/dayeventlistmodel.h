@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendardata.h"
+#include "rowlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,7 @@
 // The rows of the day event list: the visible events of one day in the store's order, with the
 // header text and the holidays of that day.
 //   DayEventListModel { store: root.store; date: root.date }
-class DayEventListModel : public QAbstractListModel
+class DayEventListModel : public RowListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -43,18 +43,7 @@ YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents)
 
 void YearMonthModel::setPlaces(QList<Place> places)
 {
-    if (places.size() != m_places.size()) {
-        beginResetModel();
-        m_places = std::move(places);
-        endResetModel();
-        return;
-    }
-    for (int row = 0; row < places.size(); ++row) {
-        if (places.at(row) == m_places.at(row))
-            continue;
-        m_places[row] = places.at(row);
-        emit dataChanged(index(row), index(row));
-    }
+    replaceRows(m_places, std::move(places));
 }
 
 int YearMonthModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendardata.h"
+#include "rowlistmodel.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -24,7 +25,7 @@ YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents);
 
 // The places of one year card, a row each: date, text (the day number; empty outside the month),
 // inMonth, mark (YearDayMark) and isSelected. A refresh redraws only the places that changed.
-class YearMonthModel : public QAbstractListModel
+class YearMonthModel : public RowListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -43,7 +44,7 @@ public:
         bool operator==(const Place &) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     const QList<Place> &places() const { return m_places; }
     void setPlaces(QList<Place> places);
