@@ -154,7 +154,7 @@ QVariant MonthGridModel::data(const QModelIndex &index, int role) const
     case LabelFillRole: return dayLabelLook(cell.style).fill;
     case LabelSemiboldRole: return dayLabelLook(cell.style).semibold;
     case HolidaysRole: return cell.holidays;
-    case EventsRole: return QVariant::fromValue<QObject *>(m_events.at(index.row()));
+    case EventsRole: return QVariant::fromValue<QObject *>(m_events.value(index.row()));
     case MoreTextRole: return cell.more;
     case IsTodayRole: return cell.isToday;
     case IsSelectedRole: return cell.isSelected;

@@ -195,7 +195,7 @@ QVariant UpcomingModel::data(const QModelIndex &index, int role) const
     case LabelRole: return group.label;
     case IsTodayRole: return group.isToday;
     case HolidaysRole: return group.holidays;
-    case EventsRole: return QVariant::fromValue<QObject *>(m_events.at(index.row()));
+    case EventsRole: return QVariant::fromValue<QObject *>(m_events.value(index.row()));
     default: return {};
     }
 }
