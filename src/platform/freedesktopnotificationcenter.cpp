@@ -1,8 +1,7 @@
 #include "freedesktopnotificationcenter.h"
 
-#include "setasidecopies.h"
-
 #include "clock.h"
+#include "setasidecopies.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
