@@ -71,6 +71,18 @@ bool isItemFileName(const QString &name)
     return name.endsWith(kIcsSuffix, Qt::CaseInsensitive) && name.size() > kIcsSuffix.size() && !name.startsWith(u'.');
 }
 
+// A folder right under the root that holds events itself (or names itself) is one calendar, as
+// a synchroniser writes its collections straight into the folder it is given; other folders
+// there hold one calendar per subfolder.
+bool isTopLevelCalendar(const QFileInfo &folder)
+{
+    const QDir dir(folder.filePath());
+    if (QFileInfo::exists(dir.filePath(kDisplayNameFile)))
+        return true;
+    const QStringList files = dir.entryList(QDir::Files);
+    return std::any_of(files.cbegin(), files.cend(), isItemFileName);
+}
+
 // The first line of a small metadata file, or empty.
 QString readSmallText(const QString &path)
 {
@@ -304,7 +316,9 @@ VdirCalendarDatabase::CalendarFolder VdirCalendarDatabase::calendarFolder(const 
     calendar.sourceIdentifier = encodeName(source.fileName());
     calendar.sourceTitle = source.fileName();
     calendar.sourceType = sourceTypeOf(source.fileName(), source.filePath());
-    calendar.identifier = calendar.sourceIdentifier + u'/' + encodeName(folder.fileName());
+    // A calendar right under the root is its own source; its identifier ends with the slash.
+    const bool topLevel = folder.filePath() == source.filePath();
+    calendar.identifier = calendar.sourceIdentifier + u'/' + (topLevel ? QString() : encodeName(folder.fileName()));
     const QString displayName = readSmallText(QDir(folder.filePath()).filePath(kDisplayNameFile));
     calendar.title = displayName.isEmpty() ? folder.fileName() : displayName;
     calendar.type = calendarTypeOf(folder.filePath(), calendar.sourceType);
@@ -326,6 +340,8 @@ VdirCalendarDatabase::Layout VdirCalendarDatabase::scanLayout()
         if (!isListedFolder(source, root))
             continue;
         layout.sourcePaths.append(source.filePath());
+        if (isTopLevelCalendar(source))
+            layout.calendars.append(calendarFolder(source, source));
         for (const QFileInfo &folder : folders(source.filePath())) {
             if (isListedFolder(folder, root))
                 layout.calendars.append(calendarFolder(source, folder));
@@ -340,13 +356,19 @@ std::optional<VdirCalendarDatabase::CalendarFolder> VdirCalendarDatabase::findCa
     if (parts.size() != 2)
         return std::nullopt;
     const auto sourceName = decodeName(parts[0]);
-    const auto calendarName = decodeName(parts[1]);
     const QString root = canonicalRoot();
-    if (!sourceName || !calendarName || root.isEmpty())
+    if (!sourceName || root.isEmpty())
         return std::nullopt;
     const QFileInfo source(QDir(m_rootPath).filePath(*sourceName));
+    if (!isListedFolder(source, root))
+        return std::nullopt;
+    if (parts[1].isEmpty())
+        return isTopLevelCalendar(source) ? std::optional(calendarFolder(source, source)) : std::nullopt;
+    const auto calendarName = decodeName(parts[1]);
+    if (!calendarName)
+        return std::nullopt;
     const QFileInfo folder(QDir(source.filePath()).filePath(*calendarName));
-    if (!isListedFolder(source, root) || !isListedFolder(folder, root))
+    if (!isListedFolder(folder, root))
         return std::nullopt;
     return calendarFolder(source, folder);
 }

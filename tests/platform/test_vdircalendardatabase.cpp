@@ -119,6 +119,44 @@ private slots:
         QCOMPARE(database->calendar(QStringLiteral("Odd/a|b%c")), std::nullopt);
     }
 
+    // A synchroniser pointed at the root writes each collection straight into a folder there:
+    // such a folder is a calendar of its own, read and written like the others.
+    void foldersOfEventsRightUnderTheRootAreCalendars()
+    {
+        TestRoot root;
+        const QString personal = root.path() + QStringLiteral("/personal");
+        QDir().mkpath(personal);
+        writeFile(personal + QStringLiteral("/displayname"), "Personal");
+        writeFile(personal + QStringLiteral("/all-day.ics"), fixture(QStringLiteral("all-day.ics")));
+        const QString empty = root.path() + QStringLiteral("/empty");
+        QDir().mkpath(empty);
+        writeFile(empty + QStringLiteral("/displayname"), "Empty");
+        root.addCalendar(QStringLiteral("Work"), QStringLiteral("team"));
+
+        auto database = root.open();
+        QStringList ids;
+        for (const DeviceCalendar &calendar : database->calendars())
+            ids.append(calendar.identifier);
+        QCOMPARE(ids, (QStringList{u"Work/team"_qs, u"empty/"_qs, u"personal/"_qs}));
+        QCOMPARE(database->calendar(u"personal/"_qs)->title, u"Personal"_qs);
+        QCOMPARE(database->calendar(u"Work/"_qs), std::nullopt);
+
+        const auto events = database->events(utc("2024-01-01T00:00:00Z"), utc("2024-02-01T00:00:00Z"));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].identifier, u"personal//all-day.ics"_qs);
+        QCOMPARE(events[0].calendarIdentifier, u"personal/"_qs);
+        QCOMPARE(database->event(events[0].identifier), events[0]);
+
+        // A new event into a calendar that holds none yet, then removed again.
+        const DeviceEvent draft{{}, u"empty/"_qs, u"Dentist"_qs, {}, {}, false,
+                                utc("2024-01-05T10:00:00Z"), utc("2024-01-05T11:00:00Z"), {}};
+        const auto created = std::get<DeviceEvent>(database->saveEvent(draft));
+        QVERIFY(created.identifier.startsWith(u"empty//"_qs));
+        QCOMPARE(QDir(empty).entryList({u"*.ics"_qs}, QDir::Files).size(), 1);
+        QCOMPARE(database->removeEvent(created), std::nullopt);
+        QVERIFY(QDir(empty).entryList({u"*.ics"_qs}, QDir::Files).isEmpty());
+    }
+
     void onlyIcsFilesAreEvents()
     {
         TestRoot root;
