@@ -136,10 +136,21 @@ TestCase {
         const list = findChild(t.view, "dayEventList")
         compare(list.rows.count, 2)
 
-        // The Delete key on a focused row.
+        // The Delete key on a focused row asks first: Escape keeps the event, "Delete Event"
+        // removes it.
         const first = findChild(list, "eventRow0")
+        const question = findChild(t.view, "deleteEventQuestion")
         first.forceActiveFocus()
         keyClick(Qt.Key_Delete)
+        tryCompare(question, "opened", true)
+        compare(findChild(question.contentItem, "dialogTitle").text, "Delete “Standup”?")
+        keyClick(Qt.Key_Escape)
+        tryCompare(question, "visible", false)
+        compare(t.fixture.titles(), ["Standup", "Review", "Tomorrow"])
+        first.forceActiveFocus()
+        keyClick(Qt.Key_Delete)
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question.contentItem, "dialogButton0"))
         compare(t.fixture.titles(), ["Review", "Tomorrow"])
 
         // A swipe to the left uncovers the delete action.

@@ -152,9 +152,13 @@ TestCase {
         compare(view.editingEventId, id)
         compare(view.editorSheet.requestedEventId, id)
         closeEditor(view.editorSheet)
-        // Delete on a focused event removes it, as in the day list.
+        // Delete on a focused event removes it once confirmed, as in the day list.
         block.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Delete)
+        const question = findChild(view, "deleteEventQuestion")
+        tryCompare(question, "opened", true)
+        verify(fixture.titles().indexOf("Lab") >= 0)
+        mouseClick(findChild(question.contentItem, "dialogButton0"))
         verify(fixture.titles().indexOf("Lab") < 0)
         verify(fixture.titles().indexOf("Trip") >= 0)
     }

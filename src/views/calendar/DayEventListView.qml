@@ -43,6 +43,11 @@ FocusScope {
         date: list.date
     }
 
+    DeleteEventQuestion {
+        id: deleteQuestion
+        onConfirmed: (eventId) => rowModel.remove(eventId)
+    }
+
     EventEditorSheet {
         id: editor
         store: list.store
@@ -153,7 +158,7 @@ FocusScope {
                 rightPadding: 16
                 focusPolicy: Qt.StrongFocus
                 onClicked: list.edit(eventId)
-                Keys.onDeletePressed: list.remove(row)
+                Keys.onDeletePressed: deleteQuestion.ask(eventId, title)
                 Keys.onReturnPressed: list.edit(eventId)
                 Accessible.name: title
 

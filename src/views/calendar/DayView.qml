@@ -67,6 +67,11 @@ FocusScope {
         onDateChanged: Qt.callLater(view.scrollToWorkingHours)
     }
 
+    DeleteEventQuestion {
+        id: deleteQuestion
+        onConfirmed: (eventId) => timelineModel.remove(eventId)
+    }
+
     EventEditorSheet {
         id: editor
         store: view.store
@@ -168,7 +173,7 @@ FocusScope {
                     width: parent.width - 24
                     event: modelData
                     onClicked: view.edit(modelData.eventId)
-                    onDeleteRequested: timelineModel.remove(modelData.eventId)
+                    onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)
                 }
             }
         }
@@ -243,7 +248,7 @@ FocusScope {
                         required property var modelData
                         placed: modelData
                         onClicked: view.edit(modelData.eventId)
-                        onDeleteRequested: timelineModel.remove(modelData.eventId)
+                        onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)
                     }
                 }
 
