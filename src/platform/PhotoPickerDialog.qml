@@ -8,6 +8,7 @@ import Dayloom.Platform
 FileDialog {
     readonly property PhotoPicker picker: PhotoPicker {}
 
+    currentFolder: picker.startFolder
     fileMode: picker.selectionLimit === 1 ? FileDialog.OpenFile : FileDialog.OpenFiles
     nameFilters: picker.nameFilters
     onAccepted: picker.choose(selectedFiles)

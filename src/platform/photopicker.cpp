@@ -1,7 +1,9 @@
 #include "photopicker.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -67,6 +69,13 @@ QStringList PhotoPicker::nameFilters()
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
     return {QStringLiteral("Images (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
+}
+
+QUrl PhotoPicker::startFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const bool hasPictures = !pictures.isEmpty() && QFileInfo(pictures).isDir();
+    return QUrl::fromLocalFile(hasPictures ? pictures : QDir::homePath());
 }
 
 void PhotoPicker::choose(const QList<QUrl> &urls)

@@ -55,6 +55,7 @@ class PhotoPicker : public QObject
     // Most items kept from one pick; 0 means no limit, 1 makes the dialog pick a single file.
     Q_PROPERTY(int selectionLimit READ selectionLimit WRITE setSelectionLimit NOTIFY selectionLimitChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
 
 public:
@@ -64,6 +65,9 @@ public:
     void setSelectionLimit(int limit);
     // The dialog's filter: every image format this system can decode.
     static QStringList nameFilters();
+    // Where the dialog opens: the user's pictures folder, or the home folder while there is none
+    // (rather than wherever the application was started from).
+    static QUrl startFolder();
     int count() const { return int(m_items.size()); }
     PhotoPickerItems items() const { return m_items; }
 

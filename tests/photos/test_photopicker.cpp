@@ -1,5 +1,7 @@
 #include "photopicker.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,27 @@ private slots:
         QVERIFY(filters.first().startsWith(u"Images ("_qs));
         QVERIFY(filters.first().contains(u"*.jpeg"_qs));
         QVERIFY(filters.first().contains(u"*.png"_qs));
+    }
+
+    // The dialog opens in the pictures folder, or at home while there is none; never in the
+    // folder the application happened to start from.
+    void theDialogStartsInPicturesOrAtHome()
+    {
+        QTemporaryDir home;
+        const auto restore = [](const char *name, const QByteArray &value, bool wasSet) {
+            wasSet ? qputenv(name, value) : qunsetenv(name);
+        };
+        const auto restoreEnvironment = qScopeGuard(
+                [restore, savedHome = qgetenv("HOME"), hadHome = qEnvironmentVariableIsSet("HOME"),
+                 savedConfig = qgetenv("XDG_CONFIG_HOME"), hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")] {
+                    restore("HOME", savedHome, hadHome);
+                    restore("XDG_CONFIG_HOME", savedConfig, hadConfig);
+                });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_qs)));
+        QCOMPARE(PhotoPicker::startFolder(), QUrl::fromLocalFile(home.path()));
+        QVERIFY(QDir(home.path()).mkdir(u"Pictures"_qs));
+        QCOMPARE(PhotoPicker::startFolder(), QUrl::fromLocalFile(home.filePath(u"Pictures"_qs)));
     }
 
     void itemsDeliverTheFileBytesOrNothing()
