@@ -174,7 +174,7 @@ void AppRoot::timeZoneChanged(const QTimeZone &zone)
 void AppRoot::deleteAccountAndData()
 {
     AccountDeletion::deleteAccountAndData(*m_eventStore, *m_photoStore, *m_appleSync, *m_userStore);
-    m_preferences.removeSetAsideCopies();
+    m_preferences.eraseLeftovers();
     NotificationCenter::shared().removeSetAsideCopies();
     // The pending reminders name the deleted events: they go now, not after the usual pause, in
     // case the application quits at once.

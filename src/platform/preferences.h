@@ -19,8 +19,9 @@ public:
     // Each call is one committed transaction; false when the value could not be stored.
     virtual bool write(const QString &key, const QVariant &value) = 0;
     virtual bool remove(const QString &key) = 0;
-    // Removes the copies of unreadable stores this backend kept aside, if it keeps any.
-    virtual void removeSetAsideCopies() {}
+    // Erases what removed values leave behind: copies of unreadable stores kept aside, and the
+    // space removed values still take in the backend's files.
+    virtual void eraseLeftovers() {}
 };
 
 // The per-user key-value store. Values are typed; reading a key as another type than the one it
@@ -51,8 +52,9 @@ public:
 
     bool contains(const QString &key) const { return m_values.contains(key); }
     QStringList allKeys() const { return m_values.keys(); }
-    // Part of deleting the user's data: the backend's copies of unreadable stores go too.
-    void removeSetAsideCopies() { m_backend->removeSetAsideCopies(); }
+    // Part of deleting the user's data, after the keys are removed: nothing of their values stays
+    // readable in the backend's files.
+    void eraseLeftovers() { m_backend->eraseLeftovers(); }
 
     // Each setter returns false when the value could not be made durable; the new value is still
     // what the store reports until the next change.

@@ -226,11 +226,15 @@ void SqlitePreferenceBackend::close()
     m_db = nullptr;
 }
 
-void SqlitePreferenceBackend::removeSetAsideCopies()
+void SqlitePreferenceBackend::eraseLeftovers()
 {
     const QFileInfo database(m_path);
     SetAsideCopies::removeAll(database.absolutePath(), database.fileName() + kAsideMarker);
     m_movedAsidePath.clear();
+    // Removed values stay in free pages (secure_delete is off for speed) and in the log.
+    if (m_db && !(exec("VACUUM") && exec("PRAGMA wal_checkpoint(TRUNCATE)")))
+        qWarning("Dayloom: the preference database %s could not be compacted after the deletion: %s",
+                 qUtf8Printable(m_path), sqlite3_errmsg(m_db));
 }
 
 bool SqlitePreferenceBackend::moveAside(const QString &reason)

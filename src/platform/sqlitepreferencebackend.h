@@ -31,8 +31,9 @@ public:
     QHash<QString, QVariant> loadAll() override;
     bool write(const QString &key, const QVariant &value) override;
     bool remove(const QString &key) override;
-    // Removes the databases moved aside as unreadable, this run's and earlier runs'.
-    void removeSetAsideCopies() override;
+    // Removes the databases moved aside as unreadable (this run's and earlier runs'), and
+    // rewrites the database without the pages removed values left, emptying its log.
+    void eraseLeftovers() override;
 
     // Where the last unreadable database was moved; empty when none was.
     QString movedAsidePath() const { return m_movedAsidePath; }

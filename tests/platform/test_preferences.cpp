@@ -209,11 +209,32 @@ private slots:
         // Deleting the user's data removes the copy and nothing else.
         const QString neighbour = m_dir->filePath(u"other.sqlite.unreadable-1"_qs);
         QVERIFY(QFile(neighbour).open(QIODevice::WriteOnly));
-        store.removeSetAsideCopies();
+        store.eraseLeftovers();
         QVERIFY(!QFile::exists(aside));
         QVERIFY(QFile::exists(neighbour));
         QCOMPARE(store.optionalBool(u"dayloom.isLoggedIn"_qs), true);
         QCOMPARE(openStore(path())->optionalBool(u"dayloom.isLoggedIn"_qs), true);
+    }
+
+    // After the user's data is deleted, nothing of a removed value stays readable in the
+    // database or its log.
+    void removedValuesLeaveNothingBehindOnceErased()
+    {
+        const QByteArray secret = QByteArray("Appointment at the clinic; ").repeated(4000);
+        auto store = openStore(path());
+        QVERIFY(store->setBytes(u"dayloom.events"_qs, secret));
+        QVERIFY(store->setString(u"other.key"_qs, u"kept"_qs));
+        QVERIFY(store->remove(u"dayloom.events"_qs));
+        const auto filesHold = [this](const QByteArray &text) {
+            return fileBytes(path()).contains(text) || fileBytes(path() + u"-wal"_qs).contains(text);
+        };
+        QVERIFY(filesHold("Appointment at the clinic"));
+
+        store->eraseLeftovers();
+        QVERIFY(!filesHold("Appointment at the clinic"));
+        QCOMPARE(store->string(u"other.key"_qs), u"kept"_qs);
+        store.reset();
+        QCOMPARE(openStore(path())->string(u"other.key"_qs), u"kept"_qs);
     }
 
     // Damage found by SQLite moves the database aside and starts a new one.
