@@ -213,9 +213,9 @@ void FakeGoogleCalendar::forgetEvent(const QString &id)
         m_indexOfId.insert(m_events.at(i).value(u"id").toString(), i);
 }
 
-void FakeGoogleCalendar::setFaults(quint32 seed, double failRate, double dropRate)
+void FakeGoogleCalendar::setFaults(quint32 randomStart, double failRate, double dropRate)
 {
-    m_random.emplace(seed);
+    m_random.emplace(randomStart);
     m_failRate = failRate;
     m_dropRate = dropRate;
 }

@@ -86,10 +86,11 @@ public:
         int retryAfter = -1; // seconds; sent as Retry-After when not negative
     };
 
-    // Random faults on every request from now on, drawn from `seed`: a share `failRate` is
-    // answered 503 without taking effect, and of the rest a share `dropRate` takes effect and then
-    // loses its answer (the connection closes). Rates of 0 turn them off.
-    void setFaults(quint32 seed, double failRate, double dropRate);
+    // Random faults on every request from now on, drawn from a generator started at
+    // `randomStart`: a share `failRate` is answered 503 without taking effect, and of the rest a
+    // share `dropRate` takes effect and then loses its answer (the connection closes). Rates of 0
+    // turn them off.
+    void setFaults(quint32 randomStart, double failRate, double dropRate);
     int faultCount() const { return m_faultCount; }
 
     explicit FakeGoogleCalendar(QObject *parent = nullptr);

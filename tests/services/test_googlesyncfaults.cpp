@@ -238,15 +238,15 @@ private slots:
     // requests and loses the answers of others after committing them; then the faults stop.
     void chaos_data()
     {
-        QTest::addColumn<quint32>("seed");
-        for (const quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
-            QTest::newRow(qPrintable(u"seed %1"_qs.arg(seed))) << seed;
+        QTest::addColumn<quint32>("randomStart");
+        for (const quint32 randomStart : {1u, 2u, 3u, 4u, 5u, 6u})
+            QTest::newRow(qPrintable(u"random start %1"_qs.arg(randomStart))) << randomStart;
     }
 
     void chaos()
     {
-        QFETCH(quint32, seed);
-        std::mt19937 random(seed);
+        QFETCH(quint32, randomStart);
+        std::mt19937 random(randomStart);
         const auto pick = [&](qsizetype size) { return qsizetype(std::uniform_int_distribution<qsizetype>(0, size - 1)(random)); };
         int counter = 0;
         const auto newTitle = [&] { return u"t%1"_qs.arg(++counter); };
@@ -352,7 +352,7 @@ private slots:
                     }
                 }
             }
-            m_google->setFaults(seed * 1000 + round, 0.15, 0.15);
+            m_google->setFaults(randomStart * 1000 + round, 0.15, 0.15);
             runSync();
             m_google->setFaults(0, 0, 0);
         }
