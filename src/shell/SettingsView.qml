@@ -241,6 +241,7 @@ FocusScope {
                         required property string calendarId
                         required property string title
                         required property string source
+                        required property bool readOnly
                         required property bool shown
                         required property int index
 
@@ -257,7 +258,7 @@ FocusScope {
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: calendarRow.source
+                                text: calendarRow.readOnly ? calendarRow.source + " \u00B7 Read only" : calendarRow.source
                                 font: Theme.caption
                                 color: Theme.secondary
                                 elide: Text.ElideRight

@@ -19,6 +19,8 @@ QVariant LocalCalendarListModel::data(const QModelIndex &index, int role) const
         return row.source;
     case ShownRole:
         return row.shown;
+    case ReadOnlyRole:
+        return row.readOnly;
     default:
         return {};
     }
@@ -26,5 +28,6 @@ QVariant LocalCalendarListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> LocalCalendarListModel::roleNames() const
 {
-    return {{CalendarIdRole, "calendarId"}, {TitleRole, "title"}, {SourceRole, "source"}, {ShownRole, "shown"}};
+    return {{CalendarIdRole, "calendarId"}, {TitleRole, "title"}, {SourceRole, "source"}, {ShownRole, "shown"},
+            {ReadOnlyRole, "readOnly"}};
 }

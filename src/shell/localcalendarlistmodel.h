@@ -11,6 +11,7 @@ struct LocalCalendarRow
     QString title;
     QString source;
     bool shown = false;
+    bool readOnly = false; // its events cannot be changed from here
 
     bool operator==(const LocalCalendarRow &) const = default;
 };
@@ -22,7 +23,7 @@ class LocalCalendarListModel : public RowListModel
     Q_OBJECT
 
 public:
-    enum Role { CalendarIdRole = Qt::UserRole + 1, TitleRole, SourceRole, ShownRole };
+    enum Role { CalendarIdRole = Qt::UserRole + 1, TitleRole, SourceRole, ShownRole, ReadOnlyRole };
 
     using RowListModel::RowListModel;
 

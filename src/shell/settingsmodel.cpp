@@ -175,7 +175,8 @@ void SettingsModel::updateLocalCalendars()
     QList<LocalCalendarRow> rows;
     if (localState() == LocalOn) {
         for (const CalendarInfo &calendar : m_appleSync->calendars())
-            rows.append({calendar.id, calendar.title, calendar.source, m_appleSync->isCalendarShown(calendar.id)});
+            rows.append({calendar.id, calendar.title, calendar.source, m_appleSync->isCalendarShown(calendar.id),
+                         !calendar.canEdit});
     }
     m_localCalendars.setRows(std::move(rows));
 }

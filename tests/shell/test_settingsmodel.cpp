@@ -157,6 +157,8 @@ private slots:
         QCOMPARE(calendarEntry(u"Work/team"_s).shown, false);
         QCOMPARE(calendarEntry(u"Work/team"_s).source, u"Work"_s);
         QCOMPARE(calendarEntry(u"Work/holidays"_s).title, u"Holidays"_s);
+        QVERIFY(calendarEntry(u"Work/holidays"_s).readOnly);
+        QVERIFY(!calendarEntry(u"Work/team"_s).readOnly);
 
         m_model->setCalendarShown(u"Work/team"_s, true);
         m_model->setCalendarShown(u"Local/home"_s, false);

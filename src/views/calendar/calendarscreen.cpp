@@ -342,7 +342,7 @@ QVariantList CalendarScreen::shortcuts()
          << entry(QStringLiteral("Left, Right"), QStringLiteral("Previous and next day in Day view"))
          << entry(QStringLiteral("Return"), QStringLiteral("Open the selected day, or the focused event"))
          << entry(QStringLiteral("Space or Return"), QStringLiteral("Press the focused button"))
-         << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event"))
+         << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event, after asking"))
          << entry(QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Move between controls and events"))
          << entry(QStringLiteral("Escape"), QStringLiteral("Close the editor or a dialog"))
          << entry(QStringLiteral("F9"), QStringLiteral("Show or hide the menu")) // handled by the main view
