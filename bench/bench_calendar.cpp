@@ -130,7 +130,7 @@ void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(E
     component.setData("import QtQuick\nimport Dayloom.Calendar\n"
                       "Window { width: 1400; height: 900; visible: true; property alias store: view.store\n"
                       "         property alias screen: view.screen\n"
-                      "         MacCalendarView { id: view; anchors.fill: parent } }",
+                      "         CalendarView { id: view; anchors.fill: parent } }",
                       QUrl(QStringLiteral("qrc:/bench/CalendarScreen.qml")));
     if (!component.isReady()) {
         qWarning("%s", qPrintable(component.errorString()));

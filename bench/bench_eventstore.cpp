@@ -40,7 +40,7 @@ QList<CalendarEvent> variedEvents(int count)
             event.googleUpdated = QStringLiteral("2024-03-01T10:00:00.000Z");
             event.isDirty = false;
         } else if (random.bounded(5) == 0) {
-            event.appleEventId = QStringLiteral("Home/personal/%1.ics").arg(i);
+            event.localEventId = QStringLiteral("Home/personal/%1.ics").arg(i);
         }
         if (random.bounded(4) == 0)
             event.attachment = EventAttachment{QStringLiteral("Agenda"), QStringLiteral("https://example.com/agenda")};

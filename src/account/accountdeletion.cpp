@@ -1,6 +1,6 @@
 #include "accountdeletion.h"
 
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "eventstore.h"
 #include "photostripstore.h"
 #include "recoverycopy.h"
@@ -10,7 +10,7 @@
 
 namespace AccountDeletion {
 
-void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, AppleCalendarSync &bridge, UserStore &user,
+void deleteAccountAndData(EventStore &events, PhotoStripStore &photos, LocalCalendarSync &bridge, UserStore &user,
                           const QString &recoveryFolder)
 {
     photos.cancelImport();

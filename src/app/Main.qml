@@ -31,7 +31,7 @@ ApplicationWindow {
         userStore: AppRoot.userStore
         eventStore: AppRoot.eventStore
         photoStore: AppRoot.photoStore
-        appleSync: AppRoot.appleSync
+        localCalendarSync: AppRoot.localCalendarSync
         calendarAccess: AppRoot.calendarAccess
         onDeleteAccountRequested: AppRoot.deleteAccountAndData()
     }

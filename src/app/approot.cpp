@@ -1,7 +1,7 @@
 #include "approot.h"
 
 #include "accountdeletion.h"
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "eventstore.h"
 #include "googlecalendarapi.h"
 #include "googlesignin.h"
@@ -58,8 +58,8 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_photoStore = std::make_unique<PhotoStripStore>(m_preferences);
     m_calendarDatabase =
             std::make_unique<VdirCalendarDatabase>(calendarRoot, accessAnswerPath, QTimeZone::systemTimeZone());
-    m_appleSync = std::make_unique<AppleCalendarSync>(m_preferences, *m_calendarDatabase);
-    m_calendarAccess = std::make_unique<CalendarAccessPrompt>(*m_calendarDatabase, *m_appleSync, calendarRoot,
+    m_localCalendarSync = std::make_unique<LocalCalendarSync>(m_preferences, *m_calendarDatabase);
+    m_calendarAccess = std::make_unique<CalendarAccessPrompt>(*m_calendarDatabase, *m_localCalendarSync, calendarRoot,
                                                               QDir::homePath());
     m_windowRequests = std::make_unique<WindowRequests>();
 
@@ -72,7 +72,7 @@ AppRoot::~AppRoot()
     // The bridge goes first: its hooks in the event store then find it gone.
     m_calendarDatabase->setAccessPrompt({}); // no question outlives the window
     m_calendarAccess.reset();
-    m_appleSync.reset();
+    m_localCalendarSync.reset();
     // Then the synchronisation: its requests are aborted and the store keeps what the last
     // completed step wrote; only then the stores.
     m_eventStore->stopSync();
@@ -119,11 +119,11 @@ void AppRoot::windowAppeared()
             [this](const NotificationRequest &request) {
                 m_windowRequests->showReminder(request, *m_eventStore, m_eventStore->calendar());
             });
-    m_appleSync->attach(*m_eventStore);
+    m_localCalendarSync->attach(*m_eventStore);
     // From now on the window can ask for access to the calendars on this computer.
     m_calendarAccess->install();
     if (m_userStore->isLoggedIn())
-        startDetached(m_appleSync->start());
+        startDetached(m_localCalendarSync->start());
     // Restoring the previous Google sign-in is followed by a synchronisation whatever its outcome;
     // the synchronisation returns at once when nobody is signed in.
     const QPointer<AppRoot> self(this);
@@ -138,7 +138,7 @@ void AppRoot::signedInChanged(bool signedIn)
     if (!signedIn)
         return;
     startDetached(m_eventStore->sync());
-    startDetached(m_appleSync->start());
+    startDetached(m_localCalendarSync->start());
 }
 
 void AppRoot::startupSettled()
@@ -158,7 +158,7 @@ void AppRoot::applicationStateChanged(Qt::ApplicationState state)
 void AppRoot::applicationBecameActive()
 {
     m_timeZoneWatcher->check(); // travelled while away? Everything below then works in the new zone
-    startDetached(m_appleSync->refresh());
+    startDetached(m_localCalendarSync->refresh());
     startDetached(m_eventStore->sync());
     rescheduleReminders();
 }
@@ -173,7 +173,7 @@ void AppRoot::timeZoneChanged(const QTimeZone &zone)
 
 void AppRoot::deleteAccountAndData()
 {
-    AccountDeletion::deleteAccountAndData(*m_eventStore, *m_photoStore, *m_appleSync, *m_userStore);
+    AccountDeletion::deleteAccountAndData(*m_eventStore, *m_photoStore, *m_localCalendarSync, *m_userStore);
     m_preferences.eraseLeftovers();
     NotificationCenter::shared().removeSetAsideCopies();
     // The pending reminders name the deleted events: they go now, not after the usual pause, in

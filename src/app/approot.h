@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "calendaraccessprompt.h"
 #include "photostripstore.h"
 #include "storetypes.h"
@@ -32,7 +32,7 @@ class AppRoot : public QObject
     Q_PROPERTY(UserStore *userStore READ userStore CONSTANT)
     Q_PROPERTY(EventStore *eventStore READ eventStore CONSTANT)
     Q_PROPERTY(PhotoStripStore *photoStore READ photoStore CONSTANT)
-    Q_PROPERTY(AppleCalendarSync *appleSync READ appleSync CONSTANT)
+    Q_PROPERTY(LocalCalendarSync *localCalendarSync READ localCalendarSync CONSTANT)
     Q_PROPERTY(CalendarAccessPrompt *calendarAccess READ calendarAccess CONSTANT)
     Q_PROPERTY(WindowRequests *windowRequests READ windowRequests CONSTANT)
 
@@ -51,7 +51,7 @@ public:
     UserStore *userStore() const { return m_userStore.get(); }
     EventStore *eventStore() const { return m_eventStore.get(); }
     PhotoStripStore *photoStore() const { return m_photoStore.get(); }
-    AppleCalendarSync *appleSync() const { return m_appleSync.get(); }
+    LocalCalendarSync *localCalendarSync() const { return m_localCalendarSync.get(); }
     CalendarAccessPrompt *calendarAccess() const { return m_calendarAccess.get(); }
     // The Google Calendar requests (tests point them at a fake server).
     GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
@@ -75,7 +75,7 @@ public:
     // reminders.
     void timeZoneChanged(const QTimeZone &zone);
 
-    // Erases the user's data from this machine (the confirmed "Delete Account & Data").
+    // Erases the user's data from this computer (the confirmed "Delete Account & Data").
     Q_INVOKABLE void deleteAccountAndData();
 
 private:
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<GoogleSync> m_googleSync;
     std::unique_ptr<PhotoStripStore> m_photoStore;
     std::unique_ptr<VdirCalendarDatabase> m_calendarDatabase; // outlives the bridge that reads it
-    std::unique_ptr<AppleCalendarSync> m_appleSync;
+    std::unique_ptr<LocalCalendarSync> m_localCalendarSync;
     std::unique_ptr<CalendarAccessPrompt> m_calendarAccess; // installed in the database by the window
     std::unique_ptr<WindowRequests> m_windowRequests;
     std::unique_ptr<TimeZoneWatcher> m_timeZoneWatcher;

@@ -33,7 +33,7 @@ struct CalendarEvent
     std::optional<QString> googleUpdated; // Google's "updated" value, verbatim
     bool isDirty = true;                  // local changes Google has not received yet
     std::optional<EventAttachment> attachment;
-    std::optional<QString> appleEventId;  // occurrence key in the local calendar database
+    std::optional<QString> localEventId;  // occurrence key in the local calendar database
     QString location;
     QString instructor;
     QString category = QStringLiteral("Event");

@@ -1,5 +1,6 @@
 #include "eventcodec.h"
 
+#include "storedkeys.h"
 #include "uuid.h"
 
 #include <rapidjson/document.h>
@@ -67,7 +68,7 @@ bool writeEvent(Writer &writer, const CalendarEvent &event)
         writeString(writer, event.attachment->url);
         writer.EndObject();
     }
-    writeOptionalString(writer, "appleEventId", event.appleEventId);
+    writeOptionalString(writer, StoredKeys::localEventIdMember, event.localEventId);
     writeKey(writer, "location");
     writeString(writer, event.location);
     writeKey(writer, "instructor");
@@ -217,7 +218,7 @@ CalendarEvent readEvent(const Value &object)
     event.googleUpdated = optionalString(object, "googleUpdated");
     event.isDirty = optionalBool(object, "isDirty").value_or(!event.googleEventId.has_value());
     event.attachment = attachment(object);
-    event.appleEventId = optionalString(object, "appleEventId");
+    event.localEventId = optionalString(object, StoredKeys::localEventIdMember);
     event.location = stringOr(object, "location", QString());
     event.instructor = stringOr(object, "instructor", QString());
     event.category = stringOr(object, "category", QStringLiteral("Event"));

@@ -20,7 +20,7 @@ bool startsBefore(double aStart, qsizetype aPosition, double bStart, qsizetype b
 
 qint64 dayKey(qint64 julianDay, EventVisibility visibility)
 {
-    return julianDay << 2 | (visibility.showGoogle ? 1 : 0) | (visibility.showApple ? 2 : 0);
+    return julianDay << 2 | (visibility.showGoogle ? 1 : 0) | (visibility.showLocal ? 2 : 0);
 }
 
 }

@@ -9,13 +9,13 @@
 #include <vector>
 
 // Which events a day query keeps: events of the local calendar database (those with an
-// appleEventId) and all others.
+// localEventId) and all others.
 struct EventVisibility
 {
     bool showGoogle = true;
-    bool showApple = true;
+    bool showLocal = true;
 
-    bool keeps(const CalendarEvent &event) const { return event.appleEventId ? showApple : showGoogle; }
+    bool keeps(const CalendarEvent &event) const { return event.localEventId ? showLocal : showGoogle; }
 };
 
 // Answers "which events overlap this calendar day" without scanning the whole list.

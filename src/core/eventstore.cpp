@@ -183,25 +183,25 @@ QString EventStore::syncIssue(const QString &id) const
 
 void EventStore::add(CalendarEvent event)
 {
-    const auto appleId = m_appleCreator ? m_appleCreator(event) : std::nullopt;
-    if (appleId)
-        event.appleEventId = appleId;
-    event.isDirty = !appleId;
+    const auto localId = m_localCreator ? m_localCreator(event) : std::nullopt;
+    if (localId)
+        event.localEventId = localId;
+    event.isDirty = !localId;
     m_events.append(std::move(event));
     m_dayIndex.appended(m_events, m_calendar);
     changed();
     // An event created in the local calendar database is never pushed to Google.
-    if (!appleId)
+    if (!localId)
         requestSync();
 }
 
 void EventStore::update(CalendarEvent event)
 {
-    const bool inAppleCalendar = event.appleEventId.has_value();
+    const bool inLocalCalendar = event.localEventId.has_value();
     event.isDirty = true;
-    if (inAppleCalendar && m_appleWriter) {
-        if (const auto appleId = m_appleWriter(event)) {
-            event.appleEventId = *appleId;
+    if (inLocalCalendar && m_localWriter) {
+        if (const auto localId = m_localWriter(event)) {
+            event.localEventId = *localId;
             event.isDirty = false;
         }
     }
@@ -209,13 +209,13 @@ void EventStore::update(CalendarEvent event)
                                  [&](const CalendarEvent &stored) { return stored.id == event.id; });
     if (it != m_events.cend())
         setEventAt(it - m_events.cbegin(), event);
-    if (!inAppleCalendar)
+    if (!inLocalCalendar)
         requestSync();
 }
 
 void EventStore::remove(const CalendarEvent &event)
 {
-    if (event.appleEventId && (!m_appleDeleter || !m_appleDeleter(*event.appleEventId)))
+    if (event.localEventId && (!m_localDeleter || !m_localDeleter(*event.localEventId)))
         return;
     // The caller may pass an element of the list itself, or an older copy of it: the Google ids
     // to delete are those of the stored events (linked meanwhile, perhaps) and of the copy.
@@ -297,6 +297,6 @@ QList<CalendarEvent> EventStore::visibleEventsForDay(Instant day) const
 QList<CalendarEvent> EventStore::visibleEventsForDay(QDate date) const
 {
     const EventVisibility visibility{m_preferences.optionalBool(showGoogleEventsKey).value_or(true),
-                                     m_preferences.optionalBool(showAppleEventsKey).value_or(true)};
+                                     m_preferences.optionalBool(showLocalEventsKey).value_or(true)};
     return m_dayIndex.eventsForDay(m_events, m_calendar, date, visibility);
 }

@@ -4,6 +4,7 @@
 #include "calendarevent.h"
 #include "eventdayindex.h"
 #include "repeatrule.h"
+#include "storedkeys.h"
 
 #include <QHash>
 #include <QObject>
@@ -43,16 +44,16 @@ class EventStore : public QObject
 
 public:
     // Write-back hooks into the local calendar database, installed by its bridge.
-    using AppleWriter = std::function<std::optional<QString>(const CalendarEvent &)>;
-    using AppleCreator = std::function<std::optional<QString>(const CalendarEvent &)>;
-    using AppleDeleter = std::function<bool(const QString &appleEventId)>;
+    using LocalWriter = std::function<std::optional<QString>(const CalendarEvent &)>;
+    using LocalCreator = std::function<std::optional<QString>(const CalendarEvent &)>;
+    using LocalDeleter = std::function<bool(const QString &localEventId)>;
     using RemindersRescheduler = std::function<void(const QList<CalendarEvent> &)>;
 
     static inline const QString key = QStringLiteral("dayloom.events");
     static inline const QString pendingDeletesKey = QStringLiteral("dayloom.pendingDeletes");
     static inline const QString syncedAccountKey = QStringLiteral("dayloom.syncedAccountEmail");
     static inline const QString showGoogleEventsKey = QStringLiteral("dayloom.showGoogleEvents");
-    static inline const QString showAppleEventsKey = QStringLiteral("dayloom.showAppleEvents");
+    static inline const QString &showLocalEventsKey = StoredKeys::showLocalEvents;
 
     // Loads the stored list and pending deletions. Stored data that cannot be read is copied into
     // `recoveryFolder` (default: "Recovered" in the application data directory) before anything
@@ -124,10 +125,10 @@ public:
     // system time zone behind the store's calendar).
     void invalidateDayIndex() { m_dayIndex.invalidate(); }
 
-    void setAppleWriter(AppleWriter hook) { m_appleWriter = std::move(hook); }
-    void setAppleCreator(AppleCreator hook) { m_appleCreator = std::move(hook); }
-    void setAppleDeleter(AppleDeleter hook) { m_appleDeleter = std::move(hook); }
-    bool hasAppleHooks() const { return m_appleWriter && m_appleCreator && m_appleDeleter; }
+    void setLocalWriter(LocalWriter hook) { m_localWriter = std::move(hook); }
+    void setLocalCreator(LocalCreator hook) { m_localCreator = std::move(hook); }
+    void setLocalDeleter(LocalDeleter hook) { m_localDeleter = std::move(hook); }
+    bool hasLocalHooks() const { return m_localWriter && m_localCreator && m_localDeleter; }
 
     void setRemindersRescheduler(RemindersRescheduler rescheduler) { m_reschedule = std::move(rescheduler); }
     void setSynchroniser(EventSynchroniser *synchroniser) { m_synchroniser = synchroniser; }
@@ -167,9 +168,9 @@ private:
     QStringList m_pendingDeletes;
     bool m_isSyncing = false;
     std::optional<QString> m_lastSyncError;
-    AppleWriter m_appleWriter;
-    AppleCreator m_appleCreator;
-    AppleDeleter m_appleDeleter;
+    LocalWriter m_localWriter;
+    LocalCreator m_localCreator;
+    LocalDeleter m_localDeleter;
     RemindersRescheduler m_reschedule;
     EventSynchroniser *m_synchroniser = nullptr;
     GoogleSignInClient *m_signIn = nullptr;

@@ -25,9 +25,9 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
         member.startTime = m_calendar.addDays(templateEvent.startTime, offset);
         member.endTime = m_calendar.addDays(templateEvent.endTime, offset);
         member.date = m_calendar.startOfDay(member.startTime);
-        if (m_appleCreator) {
-            if (const auto appleId = m_appleCreator(member)) {
-                member.appleEventId = appleId;
+        if (m_localCreator) {
+            if (const auto localId = m_localCreator(member)) {
+                member.localEventId = localId;
                 member.isDirty = false;
             }
         }
@@ -71,9 +71,9 @@ void EventStore::updateSeries(const CalendarEvent &edited)
         }
         member.date = day;
         member.isDirty = true;
-        if (member.appleEventId && m_appleWriter) {
-            if (const auto appleId = m_appleWriter(member)) {
-                member.appleEventId = appleId;
+        if (member.localEventId && m_localWriter) {
+            if (const auto localId = m_localWriter(member)) {
+                member.localEventId = localId;
                 member.isDirty = false;
             }
         }
@@ -95,7 +95,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
         const bool inSeries = member.seriesId == seriesId;
         // A member the local calendar database refuses to delete stays in the store.
         const bool removable = inSeries
-                && (!member.appleEventId || (m_appleDeleter && m_appleDeleter(*member.appleEventId)));
+                && (!member.localEventId || (m_localDeleter && m_localDeleter(*member.localEventId)));
         if (!removable) {
             kept.append(member);
             continue;

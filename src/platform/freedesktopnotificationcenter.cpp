@@ -38,7 +38,7 @@ const QString kDefaultAction = QStringLiteral("default");
 const QString kDefaultSoundName = QStringLiteral("message-new-instant");
 
 constexpr int kProbeTimeoutMs = 5000;
-// The timer never sleeps longer than this, so that a changed wall clock or a suspended machine
+// The timer never sleeps longer than this, so that a changed wall clock or a suspended computer
 // is noticed within a minute.
 constexpr qint64 kLongestWaitMs = 60 * 1000;
 

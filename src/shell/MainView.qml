@@ -9,14 +9,14 @@ import Dayloom.Shell
 // The window's content while somebody is signed in: the active screen (calendar, profile or
 // settings) and, over it, the dimming layer and the side menu that switches between them.
 // F9 and every screen's menu button open and close the menu; Escape and a click outside close it.
-//   MainView { userStore: …; eventStore: …; photoStore: …; appleSync: … }
+//   MainView { userStore: …; eventStore: …; photoStore: …; localCalendarSync: … }
 FocusScope {
     id: root
 
     property UserStore userStore
     property EventStore eventStore
     property PhotoStripStore photoStore
-    property QtObject appleSync
+    property QtObject localCalendarSync
     property QtObject calendarAccess
     // "Delete Account & Data" was confirmed in the settings.
     signal deleteAccountRequested()
@@ -56,7 +56,7 @@ FocusScope {
     Component {
         id: calendarScreen
 
-        MacCalendarView {
+        CalendarView {
             objectName: "calendarView"
             store: root.eventStore
             userStore: root.userStore
@@ -85,7 +85,7 @@ FocusScope {
             userStore: root.userStore
             eventStore: root.eventStore
             photoStore: root.photoStore
-            appleSync: root.appleSync
+            localCalendarSync: root.localCalendarSync
             calendarAccess: root.calendarAccess
             onMenuTapped: menuState.toggleMenu()
             onDeleteAccountConfirmed: root.deleteAccountRequested()

@@ -7,14 +7,14 @@ import Dayloom.Shell
 // What the window shows: the main view while somebody is signed in, made anew at each sign-in
 // with the menu closed on the calendar, and the login screen otherwise, at most 760 wide and
 // centred.
-//   RootContent { anchors.fill: parent; userStore: …; eventStore: …; photoStore: …; appleSync: … }
+//   RootContent { anchors.fill: parent; userStore: …; eventStore: …; photoStore: …; localCalendarSync: … }
 Item {
     id: root
 
     property UserStore userStore
     property EventStore eventStore
     property PhotoStripStore photoStore
-    property QtObject appleSync
+    property QtObject localCalendarSync
     property QtObject calendarAccess
     // "Delete Account & Data" was confirmed in the settings.
     signal deleteAccountRequested()
@@ -38,7 +38,7 @@ Item {
             userStore: root.userStore
             eventStore: root.eventStore
             photoStore: root.photoStore
-            appleSync: root.appleSync
+            localCalendarSync: root.localCalendarSync
             calendarAccess: root.calendarAccess
             onDeleteAccountRequested: root.deleteAccountRequested()
         }

@@ -11,7 +11,7 @@ import Dayloom.Shell
 // calendars on this computer with their choices, the default reminder, the two display switches,
 // and signing out or deleting everything. It owns no data: `model` reads and changes the stores.
 // Every control is reached with Tab and works with Space and Return.
-//   SettingsView { userStore: …; eventStore: …; photoStore: …; appleSync: …; calendarAccess: …
+//   SettingsView { userStore: …; eventStore: …; photoStore: …; localCalendarSync: …; calendarAccess: …
 //                  onMenuTapped: …; onDeleteAccountConfirmed: AppRoot.deleteAccountAndData() }
 FocusScope {
     id: root
@@ -19,7 +19,7 @@ FocusScope {
     property UserStore userStore
     property EventStore eventStore
     property PhotoStripStore photoStore
-    property QtObject appleSync
+    property QtObject localCalendarSync
     property QtObject calendarAccess
     readonly property alias model: settings
     property bool confirmingSignOut: false
@@ -98,7 +98,7 @@ FocusScope {
         id: settings
         userStore: root.userStore
         eventStore: root.eventStore
-        appleSync: root.appleSync
+        localCalendarSync: root.localCalendarSync
         calendarAccess: root.calendarAccess
     }
 

@@ -68,18 +68,18 @@ void SettingsModel::setEventStore(EventStore *store)
     emit preferencesChanged();
 }
 
-void SettingsModel::setAppleSync(AppleCalendarSync *bridge)
+void SettingsModel::setLocalCalendarSync(LocalCalendarSync *bridge)
 {
-    if (m_appleSync == bridge)
+    if (m_localCalendarSync == bridge)
         return;
-    if (m_appleSync)
-        disconnect(m_appleSync, nullptr, this, nullptr);
-    m_appleSync = bridge;
+    if (m_localCalendarSync)
+        disconnect(m_localCalendarSync, nullptr, this, nullptr);
+    m_localCalendarSync = bridge;
     if (bridge) {
-        for (auto signal : {&AppleCalendarSync::hasAccessChanged, &AppleCalendarSync::isDeniedChanged,
-                            &AppleCalendarSync::calendarsChanged, &AppleCalendarSync::lastErrorChanged,
-                            &AppleCalendarSync::isEnabledChanged, &AppleCalendarSync::chosenIDsChanged,
-                            &AppleCalendarSync::newEventCalendarIDChanged})
+        for (auto signal : {&LocalCalendarSync::hasAccessChanged, &LocalCalendarSync::isDeniedChanged,
+                            &LocalCalendarSync::calendarsChanged, &LocalCalendarSync::lastErrorChanged,
+                            &LocalCalendarSync::isEnabledChanged, &LocalCalendarSync::chosenIDsChanged,
+                            &LocalCalendarSync::newEventCalendarIDChanged})
             connect(bridge, signal, this, &SettingsModel::localChanged);
     }
     emit storesChanged();
@@ -155,11 +155,11 @@ void SettingsModel::syncNow()
 
 SettingsModel::LocalState SettingsModel::localState() const
 {
-    if (!m_appleSync)
+    if (!m_localCalendarSync)
         return LocalOff;
-    if (m_appleSync->isEnabled() && m_appleSync->hasAccess())
+    if (m_localCalendarSync->isEnabled() && m_localCalendarSync->hasAccess())
         return LocalOn;
-    if (m_appleSync->isDenied())
+    if (m_localCalendarSync->isDenied())
         return LocalDenied;
     return LocalOff;
 }
@@ -174,8 +174,8 @@ void SettingsModel::updateLocalCalendars()
 {
     QList<LocalCalendarRow> rows;
     if (localState() == LocalOn) {
-        for (const CalendarInfo &calendar : m_appleSync->calendars())
-            rows.append({calendar.id, calendar.title, calendar.source, m_appleSync->isCalendarShown(calendar.id),
+        for (const CalendarInfo &calendar : m_localCalendarSync->calendars())
+            rows.append({calendar.id, calendar.title, calendar.source, m_localCalendarSync->isCalendarShown(calendar.id),
                          !calendar.canEdit});
     }
     m_localCalendars.setRows(std::move(rows));
@@ -184,8 +184,8 @@ void SettingsModel::updateLocalCalendars()
 QList<CalendarInfo> SettingsModel::newEventCalendars() const
 {
     QList<CalendarInfo> writable;
-    if (m_appleSync) {
-        for (const CalendarInfo &calendar : m_appleSync->calendars())
+    if (m_localCalendarSync) {
+        for (const CalendarInfo &calendar : m_localCalendarSync->calendars())
             if (calendar.canEdit)
                 writable.append(calendar);
     }
@@ -202,19 +202,19 @@ QStringList SettingsModel::newEventChoices() const
 
 int SettingsModel::newEventIndex() const
 {
-    if (!m_appleSync || !m_appleSync->newEventCalendarID())
+    if (!m_localCalendarSync || !m_localCalendarSync->newEventCalendarID())
         return 0;
     const QList<CalendarInfo> writable = newEventCalendars();
     for (qsizetype i = 0; i < writable.size(); ++i)
-        if (writable[i].id == *m_appleSync->newEventCalendarID())
+        if (writable[i].id == *m_localCalendarSync->newEventCalendarID())
             return int(i) + 1;
     return 0; // a calendar that is gone or no longer writable
 }
 
 void SettingsModel::showLocalCalendars()
 {
-    if (m_appleSync)
-        m_appleSync->turnOnLater();
+    if (m_localCalendarSync)
+        m_localCalendarSync->turnOnLater();
 }
 
 void SettingsModel::allowLocalAccess()
@@ -231,25 +231,25 @@ void SettingsModel::openCalendarFolder()
 
 void SettingsModel::stopShowingLocalCalendars()
 {
-    if (m_appleSync)
-        m_appleSync->turnOff();
+    if (m_localCalendarSync)
+        m_localCalendarSync->turnOff();
 }
 
 void SettingsModel::setCalendarShown(const QString &calendarId, bool shown)
 {
-    if (m_appleSync)
-        m_appleSync->setCalendar(calendarId, shown);
+    if (m_localCalendarSync)
+        m_localCalendarSync->setCalendar(calendarId, shown);
 }
 
 void SettingsModel::chooseNewEventCalendar(int index)
 {
-    if (!m_appleSync)
+    if (!m_localCalendarSync)
         return;
     const QList<CalendarInfo> writable = newEventCalendars();
     if (index <= 0 || index > writable.size())
-        m_appleSync->setNewEventCalendar(std::nullopt);
+        m_localCalendarSync->setNewEventCalendar(std::nullopt);
     else
-        m_appleSync->setNewEventCalendar(writable[index - 1].id);
+        m_localCalendarSync->setNewEventCalendar(writable[index - 1].id);
 }
 
 // ---- reminders

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "calendaraccessprompt.h"
 #include "calendarevent.h"
 #include "localcalendarlistmodel.h"
@@ -23,14 +23,14 @@ class NotificationCenter;
 // The rules of the settings screen: what each section shows for the state of the stores, and
 // the operations its controls call. It owns no data: everything is read from the stores and the
 // preference keys, and every change they announce is announced again.
-//   SettingsModel { userStore: …; eventStore: …; appleSync: …; calendarAccess: … }
+//   SettingsModel { userStore: …; eventStore: …; localCalendarSync: …; calendarAccess: … }
 class SettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(UserStore *userStore READ userStore WRITE setUserStore NOTIFY storesChanged)
     Q_PROPERTY(EventStore *eventStore READ eventStore WRITE setEventStore NOTIFY storesChanged)
-    Q_PROPERTY(AppleCalendarSync *appleSync READ appleSync WRITE setAppleSync NOTIFY storesChanged)
+    Q_PROPERTY(LocalCalendarSync *localCalendarSync READ localCalendarSync WRITE setLocalCalendarSync NOTIFY storesChanged)
     Q_PROPERTY(CalendarAccessPrompt *calendarAccess READ calendarAccess WRITE setCalendarAccess NOTIFY storesChanged)
 
     // Account
@@ -80,8 +80,8 @@ public:
     void setUserStore(UserStore *store);
     EventStore *eventStore() const { return m_eventStore; }
     void setEventStore(EventStore *store);
-    AppleCalendarSync *appleSync() const { return m_appleSync; }
-    void setAppleSync(AppleCalendarSync *bridge);
+    LocalCalendarSync *localCalendarSync() const { return m_localCalendarSync; }
+    void setLocalCalendarSync(LocalCalendarSync *bridge);
     CalendarAccessPrompt *calendarAccess() const { return m_access; }
     void setCalendarAccess(CalendarAccessPrompt *prompt);
 
@@ -101,7 +101,7 @@ public:
     LocalState localState() const;
     QString localStatusText() const;
     bool canOpenCalendarFolder() const { return m_access && m_access->folderExists(); }
-    QString localError() const { return m_appleSync ? m_appleSync->lastErrorText() : QString(); }
+    QString localError() const { return m_localCalendarSync ? m_localCalendarSync->lastErrorText() : QString(); }
     LocalCalendarListModel *localCalendars() { return &m_localCalendars; }
     QStringList newEventChoices() const;
     int newEventIndex() const;
@@ -157,7 +157,7 @@ private:
     LocalCalendarListModel m_localCalendars;
     QPointer<UserStore> m_userStore;
     QPointer<EventStore> m_eventStore;
-    QPointer<AppleCalendarSync> m_appleSync;
+    QPointer<LocalCalendarSync> m_localCalendarSync;
     QPointer<CalendarAccessPrompt> m_access;
     QPointer<GoogleSignInClient> m_google;
     QMetaObject::Connection m_googleConnection;

@@ -1,5 +1,5 @@
 #include "accountdeletion.h"
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "eventstore.h"
 #include "fakegooglesignin.h"
 #include "memorypreferencebackend.h"
@@ -318,7 +318,7 @@ private slots:
         events.setSignInClient(m_google.get());
         PhotoStripStore photos(*m_preferences, m_dir->filePath(QStringLiteral("PhotoStrip")));
         VdirCalendarDatabase database(m_dir->filePath(QStringLiteral("calendars")), m_dir->filePath(QStringLiteral("access")));
-        AppleCalendarSync bridge(*m_preferences, database);
+        LocalCalendarSync bridge(*m_preferences, database);
         bridge.attach(events);
 
         m_google->setSignInResult(googleUser(GoogleProfile{QStringLiteral("Ada"), QStringLiteral("ada@gmail.com"), QUrl()}));

@@ -62,7 +62,7 @@ class TestAppRoot : public QObject
     {
         QStringList titles;
         for (const CalendarEvent &event : root.eventStore()->events())
-            if (event.appleEventId)
+            if (event.localEventId)
                 titles.append(event.title);
         return titles;
     }
@@ -167,7 +167,7 @@ private slots:
                      QStringLiteral("allowButton"));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(importedTitles(*root), QStringList{u"Budget review"_qs});
-        QVERIFY(root->appleSync()->isEnabled());
+        QVERIFY(root->localCalendarSync()->isEnabled());
         QVERIFY(!root->calendarAccess()->isAsking());
         QTRY_VERIFY(!dialog->property("visible").toBool());
         AppRoot::setInstance(nullptr);
@@ -209,17 +209,17 @@ private slots:
         root->windowAppeared();
         QTRY_VERIFY(prompt.isAsking());
         prompt.answer(false);
-        QTRY_VERIFY(root->appleSync()->isDenied());
-        QVERIFY(!root->appleSync()->isEnabled());
-        QCOMPARE(root->appleSync()->lastError(), std::nullopt);
+        QTRY_VERIFY(root->localCalendarSync()->isDenied());
+        QVERIFY(!root->localCalendarSync()->isEnabled());
+        QCOMPARE(root->localCalendarSync()->lastError(), std::nullopt);
 
         prompt.askAgain();
         QTRY_VERIFY(prompt.isAsking());
         prompt.answer(true);
         QTRY_COMPARE(importedTitles(*root), QStringList{u"Budget review"_qs});
-        QVERIFY(root->appleSync()->isEnabled());
-        QVERIFY(root->appleSync()->hasAccess());
-        QVERIFY(!root->appleSync()->isDenied());
+        QVERIFY(root->localCalendarSync()->isEnabled());
+        QVERIFY(root->localCalendarSync()->hasAccess());
+        QVERIFY(!root->localCalendarSync()->isDenied());
     }
 
     // The answer is kept: the next start neither asks nor loses the calendars.
@@ -256,7 +256,7 @@ private slots:
         QTRY_COMPARE(importedTitles(*root).size(), 1);
         QTRY_COMPARE(root->eventStore()->events().size(), 2);
         QTRY_VERIFY(!root->eventStore()->isSyncing());
-        root->appleSync()->setNewEventCalendar(u"Local/home"_qs);
+        root->localCalendarSync()->setNewEventCalendar(u"Local/home"_qs);
         QImage image(16, 12, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QByteArray png;
@@ -284,8 +284,8 @@ private slots:
         QVERIFY(root->eventStore()->pendingDeletes().isEmpty());
         QVERIFY(root->photoStore()->photos().isEmpty());
         QVERIFY(QDir(root->photoStore()->folder()).entryList(QDir::Files).isEmpty());
-        QVERIFY(!root->appleSync()->hasChosenCalendars());
-        QCOMPARE(root->appleSync()->newEventCalendarID(), std::nullopt);
+        QVERIFY(!root->localCalendarSync()->hasChosenCalendars());
+        QCOMPARE(root->localCalendarSync()->newEventCalendarID(), std::nullopt);
         QVERIFY(root->userStore()->profile().name.isEmpty());
         QVERIFY(root->userStore()->profile().email.isEmpty());
         QVERIFY(!root->userStore()->isLoggedIn());

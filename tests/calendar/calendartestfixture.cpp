@@ -17,16 +17,16 @@ QString CalendarTestFixture::addEvent(const QString &title, const QDateTime &sta
     return addEventFrom(title, start, end, std::nullopt);
 }
 
-QString CalendarTestFixture::addMachineEvent(const QString &title, const QDateTime &start, const QDateTime &end)
+QString CalendarTestFixture::addFolderEvent(const QString &title, const QDateTime &start, const QDateTime &end)
 {
-    return addEventFrom(title, start, end, QStringLiteral("machine-") + title);
+    return addEventFrom(title, start, end, QStringLiteral("folder-") + title);
 }
 
 QString CalendarTestFixture::addEventFrom(const QString &title, const QDateTime &start, const QDateTime &end,
-                                          const std::optional<QString> &machineId)
+                                          const std::optional<QString> &folderEventId)
 {
     CalendarEvent event;
-    event.appleEventId = machineId;
+    event.localEventId = folderEventId;
     event.id = Uuid::create();
     event.title = title;
     event.startTime = Instant::fromDateTime(start);

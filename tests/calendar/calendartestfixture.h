@@ -13,7 +13,7 @@
 
 // An event store on preferences held in memory, for the calendar views' QML tests.
 //   CalendarTestFixture { id: fixture }
-//   MacCalendarView { store: fixture.store }
+//   CalendarView { store: fixture.store }
 class CalendarTestFixture : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     // for `days` days.
     Q_INVOKABLE QString addEvent(const QString &title, const QDateTime &start, const QDateTime &end);
     // The same, for an event that came from a calendar of this computer.
-    Q_INVOKABLE QString addMachineEvent(const QString &title, const QDateTime &start, const QDateTime &end);
+    Q_INVOKABLE QString addFolderEvent(const QString &title, const QDateTime &start, const QDateTime &end);
     Q_INVOKABLE QString addAllDayEvent(const QString &title, const QDateTime &start, int days);
     Q_INVOKABLE QStringList titles() const;
     Q_INVOKABLE void rename(const QString &eventId, const QString &title);
@@ -40,7 +40,7 @@ public:
 
 private:
     QString addEventFrom(const QString &title, const QDateTime &start, const QDateTime &end,
-                         const std::optional<QString> &machineId);
+                         const std::optional<QString> &folderEventId);
 
     QTemporaryDir m_recovery;
     std::unique_ptr<Preferences> m_preferences;

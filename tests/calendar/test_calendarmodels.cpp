@@ -277,9 +277,9 @@ private slots:
         QCOMPARE(listTitles(model), QStringList{u"Trip"_qs});
         QCOMPARE(store.store.events().size(), 2); // the other member of the series stays
 
-        // A machine calendar event whose calendar refuses the deletion stays, and says so.
+        // An event of a calendar on this computer whose calendar refuses the deletion stays, and says so.
         CalendarEvent mirrored = timedEvent(u"Mirrored"_qs, kToday, QTime(15, 0), QTime(16, 0));
-        mirrored.appleEventId = u"calendar/event"_qs;
+        mirrored.localEventId = u"calendar/event"_qs;
         store.store.setEvents(store.store.events() + QList<CalendarEvent>{mirrored});
         QVERIFY(!model.remove(mirrored.id));
         QCOMPARE(listTitles(model), (QStringList{u"Trip"_qs, u"Mirrored"_qs}));

@@ -300,7 +300,7 @@ private slots:
 
     void showFlagsReadMissingKeysAsOnAndAnnounceChanges()
     {
-        QVERIFY(m_screen->showHolidays() && m_screen->showSidePanels() && m_screen->showGoogle() && m_screen->showApple());
+        QVERIFY(m_screen->showHolidays() && m_screen->showSidePanels() && m_screen->showGoogle() && m_screen->showLocal());
         m_screen->setViewWidth(1300);
         QSignalSpy flags(m_screen.get(), &CalendarScreen::showFlagsChanged);
         QSignalSpy layout(m_screen.get(), &CalendarScreen::layoutChanged);
@@ -308,8 +308,8 @@ private slots:
         QCOMPARE(flags.count(), 1);
         QCOMPARE(layout.count(), 1);
         QVERIFY(!m_screen->sidePanelsShown());
-        m_store->preferences.setBool(CalendarPreferences::showAppleEventsKey, false);
-        QVERIFY(!m_screen->showApple());
+        m_store->preferences.setBool(CalendarPreferences::showLocalEventsKey, false);
+        QVERIFY(!m_screen->showLocal());
         QCOMPARE(flags.count(), 2);
         QCOMPARE(layout.count(), 1);
         m_store->preferences.setBool(u"dayloom.somethingElse"_qs, false);

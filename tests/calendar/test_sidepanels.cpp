@@ -181,9 +181,9 @@ private slots:
         CalendarEvent local = timedEvent(u"Local"_qs, kToday, QTime(9, 0), QTime(10, 0));
         CalendarEvent google = timedEvent(u"Google"_qs, kToday, QTime(11, 0), QTime(12, 0));
         google.googleEventId = u"g1"_qs;
-        CalendarEvent machine = timedEvent(u"Machine"_qs, kToday, QTime(13, 0), QTime(14, 0));
-        machine.appleEventId = u"a1"_qs;
-        Store store({local, google, machine});
+        CalendarEvent folderEvent = timedEvent(u"Folder"_qs, kToday, QTime(13, 0), QTime(14, 0));
+        folderEvent.localEventId = u"a1"_qs;
+        Store store({local, google, folderEvent});
         store.preferences.setBool(CalendarPreferences::showHolidaysKey, false);
         CalendarSourcesModel sources;
         sources.setStore(&store.store);
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(store.preferences.optionalBool(CalendarPreferences::showGoogleEventsKey), std::optional<bool>(false));
         QVERIFY(!sources.data(sources.index(0), CalendarSourcesModel::CheckedRole).toBool());
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(groupEventTitles(upcoming, 0), QStringList{u"Machine"_qs});
+        QCOMPARE(groupEventTitles(upcoming, 0), QStringList{u"Folder"_qs});
 
         sources.toggle(0);
         sources.toggle(1);

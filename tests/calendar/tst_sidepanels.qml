@@ -21,7 +21,7 @@ TestCase {
 
     Component {
         id: viewComponent
-        MacCalendarView {
+        CalendarView {
             width: testCase.width
             height: testCase.height
         }
@@ -74,19 +74,19 @@ TestCase {
         verify(!findChild(t.view, "rightPanel").visible)
     }
 
-    function test_switchingGoogleOffLeavesMachineEvents() {
+    function test_switchingGoogleOffLeavesFolderEvents() {
         const t = makeView((fixture) => {
             fixture.addEvent("Local", new Date(2024, 2, 14, 9, 0), new Date(2024, 2, 14, 10, 0))
-            fixture.addMachineEvent("Machine", new Date(2024, 2, 15, 9, 0), new Date(2024, 2, 15, 10, 0))
+            fixture.addFolderEvent("Folder", new Date(2024, 2, 15, 9, 0), new Date(2024, 2, 15, 10, 0))
         })
-        compare(upcomingTitles(t.view), ["Local", "Machine"])
+        compare(upcomingTitles(t.view), ["Local", "Folder"])
         verify(miniDot(t.view, 14))
         verify(findChild(monthCell(t.view, 2, 14), "eventChip"))
 
         const row = findChild(t.view, "calendarRow0")
         compare(row.text, "Google Calendar")
         mouseClick(row)
-        compare(upcomingTitles(t.view), ["Machine"])
+        compare(upcomingTitles(t.view), ["Folder"])
         verify(!miniDot(t.view, 14))
         verify(miniDot(t.view, 15))
         verify(!findChild(monthCell(t.view, 2, 14), "eventChip"))
@@ -97,7 +97,7 @@ TestCase {
         row.forceActiveFocus()
         keyClick(Qt.Key_Space)
         verify(row.checked)
-        compare(upcomingTitles(t.view), ["Local", "Machine"])
+        compare(upcomingTitles(t.view), ["Local", "Folder"])
     }
 
     function test_switchingHolidaysOffEmptiesTheWeek() {

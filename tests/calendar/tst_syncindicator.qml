@@ -22,7 +22,7 @@ TestCase {
 
     Component {
         id: viewComponent
-        MacCalendarView {
+        CalendarView {
             width: testCase.width
             height: testCase.height
         }

@@ -23,7 +23,7 @@ CalendarEvent fullEvent()
     event.googleUpdated = u"2024-03-01T10:00:00.123Z"_qs;
     event.isDirty = false;
     event.attachment = EventAttachment{u"Slides"_qs, u"https://example.com/s?a=1&b=2"_qs};
-    event.appleEventId = u"Home/work/ev.ics#731032400"_qs;
+    event.localEventId = u"Home/work/ev.ics#731032400"_qs;
     event.location = u"Room 4"_qs;
     event.instructor = u"Dr. Ó"_qs;
     event.category = u"Class"_qs;
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(event.notes, QString());
         QCOMPARE(event.colorName, u"Peacock"_qs);
         QCOMPARE(event.category, u"Event"_qs);
-        QVERIFY(!event.googleEventId && !event.googleUpdated && !event.appleEventId);
+        QVERIFY(!event.googleEventId && !event.googleUpdated && !event.localEventId);
         QVERIFY(event.isDirty);
         QVERIFY(!event.attachment && !event.seriesId);
         QVERIFY(event.reminderMinutes.isEmpty());

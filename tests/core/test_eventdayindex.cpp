@@ -18,7 +18,7 @@ constexpr int kDays = 20;
 
 // The day query done the obvious way: every event, checked one by one, then sorted.
 QList<CalendarEvent> scan(const QList<CalendarEvent> &events, const Calendar &calendar, Instant t, bool showGoogle,
-                          bool showApple)
+                          bool showLocal)
 {
     const QDate date = calendar.dateOf(t);
     const Instant dayStart = calendar.startOfDay(date);
@@ -26,7 +26,7 @@ QList<CalendarEvent> scan(const QList<CalendarEvent> &events, const Calendar &ca
     QList<CalendarEvent> taken;
     for (const CalendarEvent &event : events) {
         const Instant end = event.endTime > event.startTime ? event.endTime : event.startTime.addingSeconds(1);
-        const bool shown = event.appleEventId ? showApple : showGoogle;
+        const bool shown = event.localEventId ? showLocal : showGoogle;
         if (event.startTime < dayEnd && end > dayStart && shown)
             taken.append(event);
     }
@@ -91,7 +91,7 @@ public:
         }
         event.date = calendar.startOfDay(event.startTime);
         if (m_random.bounded(4) == 0)
-            event.appleEventId = QStringLiteral("Home/%1.ics").arg(m_count);
+            event.localEventId = QStringLiteral("Home/%1.ics").arg(m_count);
         else if (m_random.bounded(3) == 0)
             event.googleEventId = QStringLiteral("g%1").arg(m_count);
         return event;
@@ -198,7 +198,7 @@ private slots:
                 if (random.bounded(5) == 0)
                     preferences.setString(EventStore::showGoogleEventsKey, QStringLiteral("no")); // not a bool: shown
                 else
-                    preferences.setBool(random.bounded(2) ? EventStore::showGoogleEventsKey : EventStore::showAppleEventsKey,
+                    preferences.setBool(random.bounded(2) ? EventStore::showGoogleEventsKey : EventStore::showLocalEventsKey,
                                         random.bounded(2));
                 break;
             case 14:
@@ -214,12 +214,12 @@ private slots:
             }
 
             const bool showGoogle = preferences.optionalBool(EventStore::showGoogleEventsKey).value_or(true);
-            const bool showApple = preferences.optionalBool(EventStore::showAppleEventsKey).value_or(true);
+            const bool showLocal = preferences.optionalBool(EventStore::showLocalEventsKey).value_or(true);
             const int offset = random.bounded(kDays);
             for (int i = 0; i < kDays; ++i) {
                 const QDate day = kFirstDay.addDays((offset + i * 7) % kDays);
                 const Instant t = calendar.instantAt(day, QTime(random.bounded(24), random.bounded(60)));
-                const QList<CalendarEvent> expected = scan(store.events(), calendar, t, showGoogle, showApple);
+                const QList<CalendarEvent> expected = scan(store.events(), calendar, t, showGoogle, showLocal);
                 const QList<CalendarEvent> visible = store.visibleEventsForDay(t);
                 QVERIFY2(visible == expected,
                          qPrintable(QStringLiteral("step %1 (%2), %3:\n got  %4\n want %5")

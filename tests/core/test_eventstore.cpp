@@ -112,19 +112,19 @@ private slots:
         QCOMPARE(m_synchroniser.runs, 1);
     }
 
-    void appleHooksDecideWhereAnEventLives()
+    void localHooksDecideWhereAnEventLives()
     {
         m_signIn.setUser(FakeGoogleSignInClient::user(QString()));
         auto store = openStore();
         std::optional<QString> creatorAnswer = u"cal/new.ics"_qs;
         std::optional<QString> writerAnswer;
         bool deleterAnswer = false;
-        store->setAppleCreator([&](const CalendarEvent &) { return creatorAnswer; });
-        store->setAppleWriter([&](const CalendarEvent &) { return writerAnswer; });
-        store->setAppleDeleter([&](const QString &) { return deleterAnswer; });
+        store->setLocalCreator([&](const CalendarEvent &) { return creatorAnswer; });
+        store->setLocalWriter([&](const CalendarEvent &) { return writerAnswer; });
+        store->setLocalDeleter([&](const QString &) { return deleterAnswer; });
 
-        store->add(timedEvent(u"Apple"_qs, at(QDate(2024, 3, 3)), at(QDate(2024, 3, 4))));
-        QCOMPARE(store->events()[0].appleEventId, u"cal/new.ics"_qs);
+        store->add(timedEvent(u"Folder event"_qs, at(QDate(2024, 3, 3)), at(QDate(2024, 3, 4))));
+        QCOMPARE(store->events()[0].localEventId, u"cal/new.ics"_qs);
         QVERIFY(!store->events()[0].isDirty);
         QCOMPARE(m_synchroniser.runs, 0); // never pushed to Google
 
@@ -133,20 +133,20 @@ private slots:
         store->update(edited);
         QCOMPARE(store->events()[0].title, u"Refused write"_qs);
         QVERIFY(store->events()[0].isDirty);
-        QCOMPARE(store->events()[0].appleEventId, u"cal/new.ics"_qs);
+        QCOMPARE(store->events()[0].localEventId, u"cal/new.ics"_qs);
 
         writerAnswer = u"cal/moved.ics"_qs;
         store->update(edited);
-        QCOMPARE(store->events()[0].appleEventId, u"cal/moved.ics"_qs);
+        QCOMPARE(store->events()[0].localEventId, u"cal/moved.ics"_qs);
         QVERIFY(!store->events()[0].isDirty);
         QCOMPARE(m_synchroniser.runs, 0);
 
         store->remove(store->events()[0]); // refused
         QCOMPARE(store->events().size(), 1);
-        store->setAppleDeleter(nullptr); // no bridge: nothing can delete it either
+        store->setLocalDeleter(nullptr); // no bridge: nothing can delete it either
         store->remove(store->events()[0]);
         QCOMPARE(store->events().size(), 1);
-        store->setAppleDeleter([](const QString &) { return true; });
+        store->setLocalDeleter([](const QString &) { return true; });
         store->remove(store->events()[0]);
         QVERIFY(store->events().isEmpty());
         QVERIFY(store->pendingDeletes().isEmpty());
@@ -277,15 +277,15 @@ private slots:
         const QDate day(2024, 3, 3);
         CalendarEvent google = timedEvent(u"google"_qs, at(day, QTime(9, 0)), at(day, QTime(10, 0)));
         google.googleEventId = u"g"_qs;
-        CalendarEvent apple = timedEvent(u"apple"_qs, at(day, QTime(11, 0)), at(day, QTime(12, 0)));
-        apple.appleEventId = u"a"_qs;
+        CalendarEvent folder = timedEvent(u"folder"_qs, at(day, QTime(11, 0)), at(day, QTime(12, 0)));
+        folder.localEventId = u"a"_qs;
         const CalendarEvent local = timedEvent(u"local"_qs, at(day, QTime(13, 0)), at(day, QTime(14, 0)));
-        store->setEvents({google, apple, local});
+        store->setEvents({google, folder, local});
 
-        QCOMPARE(titles(store->visibleEventsForDay(at(day))), QStringList({u"google"_qs, u"apple"_qs, u"local"_qs}));
+        QCOMPARE(titles(store->visibleEventsForDay(at(day))), QStringList({u"google"_qs, u"folder"_qs, u"local"_qs}));
         m_preferences->setBool(EventStore::showGoogleEventsKey, false);
-        QCOMPARE(titles(store->visibleEventsForDay(at(day))), QStringList({u"apple"_qs}));
-        m_preferences->setBool(EventStore::showAppleEventsKey, false);
+        QCOMPARE(titles(store->visibleEventsForDay(at(day))), QStringList({u"folder"_qs}));
+        m_preferences->setBool(EventStore::showLocalEventsKey, false);
         QVERIFY(store->visibleEventsForDay(at(day)).isEmpty());
         m_preferences->setString(EventStore::showGoogleEventsKey, u"no"_qs); // not a bool: counts as shown
         QCOMPARE(titles(store->visibleEventsForDay(at(day))), QStringList({u"google"_qs, u"local"_qs}));

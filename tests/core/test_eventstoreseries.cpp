@@ -156,7 +156,7 @@ private slots:
     {
         int created = 0;
         bool allComplete = true;
-        m_store->setAppleCreator([&](const CalendarEvent &member) -> std::optional<QString> {
+        m_store->setLocalCreator([&](const CalendarEvent &member) -> std::optional<QString> {
             allComplete = allComplete && member.seriesId.has_value(); // members reach the hook complete
             return ++created == 2 ? std::nullopt : std::optional<QString>(u"cal/%1"_qs.arg(created));
         });
@@ -164,16 +164,16 @@ private slots:
                            at(QDate(2024, 5, 3)));
         QCOMPARE(created, 3);
         QVERIFY(allComplete);
-        QCOMPARE(m_store->events()[0].appleEventId, u"cal/1"_qs);
+        QCOMPARE(m_store->events()[0].localEventId, u"cal/1"_qs);
         QVERIFY(!m_store->events()[0].isDirty);
-        QVERIFY(!m_store->events()[1].appleEventId); // refused: stays local and goes to Google
+        QVERIFY(!m_store->events()[1].localEventId); // refused: stays local and goes to Google
         QVERIFY(m_store->events()[1].isDirty);
 
         // The local calendar refuses to delete the first member: it stays, the others go.
-        m_store->setAppleDeleter([](const QString &id) { return id != u"cal/1"_qs; });
+        m_store->setLocalDeleter([](const QString &id) { return id != u"cal/1"_qs; });
         m_store->removeSeries(m_store->events()[0]);
         QCOMPARE(m_store->events().size(), 1);
-        QCOMPARE(m_store->events()[0].appleEventId, u"cal/1"_qs);
+        QCOMPARE(m_store->events()[0].localEventId, u"cal/1"_qs);
     }
 
     void singleEventsPassThrough()

@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(saved.date, at(3, 20));
         QVERIFY(!saved.isAllDay);
         QVERIFY(saved.isDirty);
-        QVERIFY(!saved.seriesId && !saved.googleEventId && !saved.appleEventId && !saved.attachment);
+        QVERIFY(!saved.seriesId && !saved.googleEventId && !saved.localEventId && !saved.attachment);
         QCOMPARE(finished.size(), 1);
 
         // An end on the start is saved an hour after it.

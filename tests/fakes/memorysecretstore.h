@@ -2,7 +2,7 @@
 
 #include "secretstore.h"
 
-// A secret store in memory for tests: shared by the client instances of one "machine", with
+// A secret store in memory for tests: shared by the client instances of one "computer", with
 // failures the test chooses.
 class MemorySecretStore final : public SecretStore
 {

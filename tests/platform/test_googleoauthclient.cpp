@@ -116,7 +116,7 @@ class TestGoogleOAuthClient : public QObject
     std::unique_ptr<MemorySecretStore> m_secrets;
     std::unique_ptr<GoogleOAuthClient> m_client;
 
-    // The application started again on the same machine: same secrets, a new client.
+    // The application started again on the same computer: same secrets, a new client.
     std::unique_ptr<GoogleOAuthClient> restartedClient(const GoogleOAuthConfig &config)
     {
         auto client = std::make_unique<GoogleOAuthClient>(config, *m_secrets);

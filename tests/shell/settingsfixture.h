@@ -18,7 +18,7 @@ class SettingsFixture : public QObject
     Q_PROPERTY(UserStore *userStore READ userStore CONSTANT)
     Q_PROPERTY(EventStore *eventStore READ eventStore CONSTANT)
     Q_PROPERTY(PhotoStripStore *photoStore READ photoStore CONSTANT)
-    Q_PROPERTY(QObject *appleSync READ appleSync CONSTANT)
+    Q_PROPERTY(QObject *localCalendarSync READ localCalendarSync CONSTANT)
     Q_PROPERTY(QObject *calendarAccess READ calendarAccess CONSTANT)
     Q_PROPERTY(int authorizationRequests READ authorizationRequests)
 
@@ -38,7 +38,7 @@ public:
     UserStore *userStore() const { return m_stores.userStore.get(); }
     EventStore *eventStore() const { return m_stores.eventStore.get(); }
     PhotoStripStore *photoStore() const { return m_stores.photoStore.get(); }
-    QObject *appleSync() const { return m_stores.bridge.get(); }
+    QObject *localCalendarSync() const { return m_stores.bridge.get(); }
     QObject *calendarAccess() const { return m_stores.prompt.get(); }
     int authorizationRequests() const { return m_notifications.authorizationRequests; }
 

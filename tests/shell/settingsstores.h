@@ -1,6 +1,6 @@
 #pragma once
 
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "calendaraccessprompt.h"
 #include "eventstore.h"
 #include "fakegooglesignin.h"
@@ -55,7 +55,7 @@ struct SettingsStores
     std::unique_ptr<EventStore> eventStore;
     std::unique_ptr<PhotoStripStore> photoStore;
     std::unique_ptr<VdirCalendarDatabase> database;
-    std::unique_ptr<AppleCalendarSync> bridge;
+    std::unique_ptr<LocalCalendarSync> bridge;
     std::unique_ptr<CalendarAccessPrompt> prompt;
 
     // Where the calendars are in a home folder; `folder` stands for the home folder.
@@ -88,7 +88,7 @@ struct SettingsStores
         eventStore = std::make_unique<EventStore>(preferences, nullptr, folder.filePath(QStringLiteral("Recovered")));
         photoStore = std::make_unique<PhotoStripStore>(preferences, folder.filePath(QStringLiteral("PhotoStrip")));
         database = std::make_unique<VdirCalendarDatabase>(root(), folder.filePath(QStringLiteral("calendar-access")));
-        bridge = std::make_unique<AppleCalendarSync>(preferences, *database);
+        bridge = std::make_unique<LocalCalendarSync>(preferences, *database);
         bridge->attach(*eventStore);
         prompt = std::make_unique<CalendarAccessPrompt>(*database, *bridge, root(), folder.path());
         prompt->install();

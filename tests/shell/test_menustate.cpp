@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The main view's state machine: which screen shows and whether the menu is open, and what each
+// The main view's states: which screen shows and whether the menu is open, and what each
 // control announces.
 class TestMenuState : public QObject
 {

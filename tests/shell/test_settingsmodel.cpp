@@ -29,7 +29,7 @@ class TestSettingsModel : public QObject
         });
         m_model->setUserStore(m_stores->userStore.get());
         m_model->setEventStore(m_stores->eventStore.get());
-        m_model->setAppleSync(m_stores->bridge.get());
+        m_model->setLocalCalendarSync(m_stores->bridge.get());
         m_model->setCalendarAccess(m_stores->prompt.get());
     }
 
@@ -177,12 +177,12 @@ private slots:
         QCOMPARE(m_model->newEventIndex(), 0);
 
         m_model->chooseNewEventCalendar(2);
-        QCOMPARE(m_stores->preferences.string(AppleCalendarSync::newEventKey), std::optional<QString>(u"Work/team"_s));
+        QCOMPARE(m_stores->preferences.string(LocalCalendarSync::newEventKey), std::optional<QString>(u"Work/team"_s));
         QCOMPARE(m_model->newEventIndex(), 2);
         QCOMPARE(calendarEntry(u"Work/team"_s).shown, true); // chosen, so shown
 
         m_model->chooseNewEventCalendar(0);
-        QVERIFY(!m_stores->preferences.contains(AppleCalendarSync::newEventKey));
+        QVERIFY(!m_stores->preferences.contains(LocalCalendarSync::newEventKey));
         QCOMPARE(m_stores->bridge->newEventCalendarID(), std::nullopt);
         QCOMPARE(m_model->newEventIndex(), 0);
     }

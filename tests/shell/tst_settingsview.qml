@@ -40,7 +40,7 @@ TestCase {
             setUp(fixture)
         const view = createTemporaryObject(viewComponent, testCase, {
             userStore: fixture.userStore, eventStore: fixture.eventStore, photoStore: fixture.photoStore,
-            appleSync: fixture.appleSync, calendarAccess: fixture.calendarAccess
+            localCalendarSync: fixture.localCalendarSync, calendarAccess: fixture.calendarAccess
         })
         view.forceActiveFocus()
         waitForRendering(view)

@@ -44,7 +44,7 @@ ApplicationWindow {
         userStore: window.stores.userStore
         eventStore: window.stores.eventStore
         photoStore: window.stores.photoStore
-        appleSync: window.stores.appleSync
+        localCalendarSync: window.stores.localCalendarSync
         calendarAccess: window.stores.calendarAccess
     }
 

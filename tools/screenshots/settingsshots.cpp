@@ -32,7 +32,7 @@ void settle(int milliseconds = 400)
 // Asks for access to the calendars and, unless `answer` is empty, answers.
 void askForCalendars(SettingsFixture &fixture, std::optional<bool> answer)
 {
-    auto *bridge = qobject_cast<AppleCalendarSync *>(fixture.appleSync());
+    auto *bridge = qobject_cast<LocalCalendarSync *>(fixture.localCalendarSync());
     auto *prompt = qobject_cast<CalendarAccessPrompt *>(fixture.calendarAccess());
     bridge->turnOnLater();
     settle(100);
@@ -62,7 +62,7 @@ QList<SettingsShot> settingsShots()
         {QStringLiteral("settings-local-denied"), local, [](SettingsFixture &f) { askForCalendars(f, false); }},
         {QStringLiteral("settings-local-on"), local, [](SettingsFixture &f) {
              askForCalendars(f, true);
-             auto *bridge = qobject_cast<AppleCalendarSync *>(f.appleSync());
+             auto *bridge = qobject_cast<LocalCalendarSync *>(f.localCalendarSync());
              bridge->setNewEventCalendar(QStringLiteral("Work/team"));
              settle();
          }},

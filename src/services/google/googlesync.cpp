@@ -105,7 +105,7 @@ QList<CalendarEvent> mergeGoogleEvents(QList<CalendarEvent> events, const Google
             // another event that Google lists as live is left alone.
             if (const auto derived = GoogleEventId::parse(google.id)) {
                 const qsizetype original = byLocalId.value(derived->localId, -1);
-                if (original >= 0 && !events[original].appleEventId
+                if (original >= 0 && !events[original].localEventId
                     && (!events[original].googleEventId || !liveIds.contains(*events[original].googleEventId))) {
                     events[original].googleEventId = google.id;
                     byGoogleId.insert(google.id, original);
@@ -235,7 +235,7 @@ void GoogleSync::cancel(EventStore &store)
 
 std::optional<QString> GoogleSync::remoteIdOfUnlinked(const CalendarEvent &event) const
 {
-    if (event.googleEventId || event.appleEventId || !event.isDirty)
+    if (event.googleEventId || event.localEventId || !event.isDirty)
         return std::nullopt;
     return GoogleEventId::derive(event.id);
 }
@@ -344,7 +344,7 @@ QCoro::Task<> GoogleSync::pushLocalChanges(RunPtr run)
     auto queue = std::make_shared<PushQueue>();
     for (const CalendarEvent &event : run->store->events()) {
         // An event Google refused for good waits until the user changes it.
-        if (event.isDirty && !event.appleEventId && !run->store->isSetAside(event))
+        if (event.isDirty && !event.localEventId && !run->store->isSetAside(event))
             queue->events.append(event);
     }
     std::vector<QCoro::Task<>> workers;

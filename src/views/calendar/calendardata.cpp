@@ -31,7 +31,7 @@ bool StoreWatch::setStore(EventStore *store)
         m_connections << connect(store, &EventStore::calendarChanged, this, &StoreWatch::changed);
         m_connections << connect(&store->preferences(), &Preferences::valueChanged, this, [this](const QString &key) {
             using namespace CalendarPreferences;
-            if (key == showHolidaysKey || key == showGoogleEventsKey || key == showAppleEventsKey)
+            if (key == showHolidaysKey || key == showGoogleEventsKey || key == showLocalEventsKey)
                 emit changed();
         });
     }

@@ -15,7 +15,7 @@ namespace CalendarPreferences {
 inline const QString showHolidaysKey = QStringLiteral("dayloom.showHolidays");
 inline const QString showSidePanelsKey = QStringLiteral("dayloom.showSidePanels");
 inline const QString showGoogleEventsKey = QStringLiteral("dayloom.showGoogleEvents");
-inline const QString showAppleEventsKey = QStringLiteral("dayloom.showAppleEvents");
+inline const QString &showLocalEventsKey = StoredKeys::showLocalEvents;
 // The day list's height under the grids, as last set with the divider (points, an integer).
 inline const QString dayListHeightKey = QStringLiteral("dayloom.dayListHeight");
 
@@ -52,7 +52,7 @@ QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store);
 // The stored event with this id, if any.
 std::optional<CalendarEvent> findEvent(const EventStore &store, const QString &eventId);
 // Deletes that one stored event (also a member of a series). False when it is still stored
-// afterwards: the machine's calendar refused to delete its copy.
+// afterwards: the calendar on this computer refused to delete its copy.
 bool removeEvent(EventStore &store, const QString &eventId);
 
 // Instants travel to QML as dates; an invalid date reads as absent.

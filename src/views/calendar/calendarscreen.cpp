@@ -50,7 +50,7 @@ void CalendarScreen::onPreferenceChanged(const QString &key)
         emit layoutChanged();
         return;
     }
-    if (key != showHolidaysKey && key != showSidePanelsKey && key != showGoogleEventsKey && key != showAppleEventsKey)
+    if (key != showHolidaysKey && key != showSidePanelsKey && key != showGoogleEventsKey && key != showLocalEventsKey)
         return;
     emit showFlagsChanged();
     if (key == showSidePanelsKey)

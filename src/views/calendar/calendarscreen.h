@@ -76,7 +76,7 @@ class CalendarScreen : public QObject
     Q_PROPERTY(bool showHolidays READ showHolidays NOTIFY showFlagsChanged)
     Q_PROPERTY(bool showSidePanels READ showSidePanels NOTIFY showFlagsChanged)
     Q_PROPERTY(bool showGoogle READ showGoogle NOTIFY showFlagsChanged)
-    Q_PROPERTY(bool showApple READ showApple NOTIFY showFlagsChanged)
+    Q_PROPERTY(bool showLocal READ showLocal NOTIFY showFlagsChanged)
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool sidePanelsShown READ sidePanelsShown NOTIFY layoutChanged)
     Q_PROPERTY(double rowWidth READ rowWidth NOTIFY layoutChanged)
@@ -160,7 +160,7 @@ public:
     bool showHolidays() const { return flag(CalendarPreferences::showHolidaysKey); }
     bool showSidePanels() const { return flag(CalendarPreferences::showSidePanelsKey); }
     bool showGoogle() const { return flag(CalendarPreferences::showGoogleEventsKey); }
-    bool showApple() const { return flag(CalendarPreferences::showAppleEventsKey); }
+    bool showLocal() const { return flag(CalendarPreferences::showLocalEventsKey); }
 
     double viewWidth() const { return m_viewWidth; }
     void setViewWidth(double width);

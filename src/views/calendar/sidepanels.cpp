@@ -224,7 +224,7 @@ struct Source
 
 const Source kSources[] = {
         {"Google Calendar", "accent", CalendarPreferences::showGoogleEventsKey},
-        {"This Computer", "green", CalendarPreferences::showAppleEventsKey},
+        {"This Computer", "green", CalendarPreferences::showLocalEventsKey},
         {"Holidays", "purple", CalendarPreferences::showHolidaysKey},
 };
 

@@ -1,4 +1,4 @@
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 
 #include "clock.h"
 #include "eventstore.h"
@@ -66,13 +66,13 @@ struct ImportedFields
     QString notes;
     QString location;
     bool isAllDay = false;
-    AppleCalendarSync::Times times;
+    LocalCalendarSync::Times times;
 };
 
 // Copies the fields that follow the database; every other field keeps its local value.
 void applyImported(CalendarEvent &event, const ImportedFields &fields, const Calendar &calendar)
 {
-    event.appleEventId = fields.key;
+    event.localEventId = fields.key;
     event.title = fields.title;
     event.notes = fields.notes;
     event.location = fields.location;
@@ -129,13 +129,13 @@ private:
     ImportedFields fieldsOf(const DeviceEvent &item) const
     {
         return ImportedFields{item.identifier,
-                              AppleCalendarSync::occurrenceKey(item.identifier, item.start),
+                              LocalCalendarSync::occurrenceKey(item.identifier, item.start),
                               item.recurrenceId.has_value(),
                               item.title.value_or(QStringLiteral("(No title)")),
                               item.notes.value_or(QString()),
                               item.location.value_or(QString()),
                               item.isAllDay,
-                              AppleCalendarSync::importedTimes(item, m_calendar)};
+                              LocalCalendarSync::importedTimes(item, m_calendar)};
     }
 
     // Reading through a const view, so that a pass that changes nothing leaves the list shared.
@@ -145,7 +145,7 @@ private:
     {
         m_indexByKey.reserve(m_list.size());
         for (qsizetype i = 0; i < m_list.size(); ++i) {
-            const auto &key = at(i).appleEventId;
+            const auto &key = at(i).localEventId;
             if (!key)
                 continue;
             if (!m_indexByKey.contains(*key))
@@ -173,7 +173,7 @@ private:
 
     bool isVanished(const CalendarEvent &event) const
     {
-        return event.appleEventId && !m_seen.contains(*event.appleEventId) && event.startTime < m_window.end
+        return event.localEventId && !m_seen.contains(*event.localEventId) && event.startTime < m_window.end
                 && event.endTime > m_window.start;
     }
 
@@ -210,7 +210,7 @@ private:
 
 }
 
-AppleCalendarSync::AppleCalendarSync(Preferences &preferences, CalendarDatabase &database,
+LocalCalendarSync::LocalCalendarSync(Preferences &preferences, CalendarDatabase &database,
                                      std::optional<Calendar> calendar, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_database(database), m_calendar(std::move(calendar))
 {
@@ -220,12 +220,12 @@ AppleCalendarSync::AppleCalendarSync(Preferences &preferences, CalendarDatabase 
     refreshAccess();
 }
 
-QString AppleCalendarSync::occurrenceKey(const QString &identifier, Instant start)
+QString LocalCalendarSync::occurrenceKey(const QString &identifier, Instant start)
 {
     return identifier + u'|' + QString::number(unixSecond(start));
 }
 
-AppleCalendarSync::Times AppleCalendarSync::importedTimes(const DeviceEvent &occurrence, const Calendar &calendar)
+LocalCalendarSync::Times LocalCalendarSync::importedTimes(const DeviceEvent &occurrence, const Calendar &calendar)
 {
     if (!occurrence.isAllDay)
         return Times{occurrence.start, occurrence.end};
@@ -236,14 +236,14 @@ AppleCalendarSync::Times AppleCalendarSync::importedTimes(const DeviceEvent &occ
     return Times{start, dayAfter.isValid() ? calendar.startOfDay(dayAfter) : occurrence.end};
 }
 
-Calendar AppleCalendarSync::calendar() const
+Calendar LocalCalendarSync::calendar() const
 {
     return m_calendar ? *m_calendar : Calendar::current();
 }
 
 // ---- published state
 
-QVariantList AppleCalendarSync::calendarList() const
+QVariantList LocalCalendarSync::calendarList() const
 {
     QVariantList list;
     list.reserve(m_calendars.size());
@@ -256,12 +256,12 @@ QVariantList AppleCalendarSync::calendarList() const
     return list;
 }
 
-EventStore *AppleCalendarSync::store() const
+EventStore *LocalCalendarSync::store() const
 {
     return m_store;
 }
 
-QStringList AppleCalendarSync::chosenIdList() const
+QStringList LocalCalendarSync::chosenIdList() const
 {
     if (!m_chosenIDs)
         return {};
@@ -270,19 +270,19 @@ QStringList AppleCalendarSync::chosenIdList() const
     return ids;
 }
 
-void AppleCalendarSync::setHasAccess(bool hasAccess)
+void LocalCalendarSync::setHasAccess(bool hasAccess)
 {
     if (std::exchange(m_hasAccess, hasAccess) != hasAccess)
         emit hasAccessChanged();
 }
 
-void AppleCalendarSync::setDenied(bool denied)
+void LocalCalendarSync::setDenied(bool denied)
 {
     if (std::exchange(m_isDenied, denied) != denied)
         emit isDeniedChanged();
 }
 
-void AppleCalendarSync::setCalendars(const QList<CalendarInfo> &calendars)
+void LocalCalendarSync::setCalendars(const QList<CalendarInfo> &calendars)
 {
     if (calendars == m_calendars)
         return;
@@ -290,13 +290,13 @@ void AppleCalendarSync::setCalendars(const QList<CalendarInfo> &calendars)
     emit calendarsChanged();
 }
 
-void AppleCalendarSync::setSyncing(bool syncing)
+void LocalCalendarSync::setSyncing(bool syncing)
 {
     if (std::exchange(m_isSyncing, syncing) != syncing)
         emit isSyncingChanged();
 }
 
-void AppleCalendarSync::setLastError(const std::optional<QString> &message)
+void LocalCalendarSync::setLastError(const std::optional<QString> &message)
 {
     if (message == m_lastError)
         return;
@@ -305,14 +305,14 @@ void AppleCalendarSync::setLastError(const std::optional<QString> &message)
 }
 
 // The persisted fields are written on every assignment and announced when they change.
-void AppleCalendarSync::setEnabled(bool enabled)
+void LocalCalendarSync::setEnabled(bool enabled)
 {
     m_preferences.setBool(enabledKey, enabled);
     if (std::exchange(m_isEnabled, enabled) != enabled)
         emit isEnabledChanged();
 }
 
-void AppleCalendarSync::setChosenIDs(const std::optional<QSet<QString>> &ids)
+void LocalCalendarSync::setChosenIDs(const std::optional<QSet<QString>> &ids)
 {
     const bool changed = ids != m_chosenIDs;
     m_chosenIDs = ids;
@@ -324,7 +324,7 @@ void AppleCalendarSync::setChosenIDs(const std::optional<QSet<QString>> &ids)
         emit chosenIDsChanged();
 }
 
-void AppleCalendarSync::setNewEventCalendarID(const std::optional<QString> &calendarId)
+void LocalCalendarSync::setNewEventCalendarID(const std::optional<QString> &calendarId)
 {
     const bool changed = calendarId != m_newEventCalendarID;
     m_newEventCalendarID = calendarId;
@@ -338,7 +338,7 @@ void AppleCalendarSync::setNewEventCalendarID(const std::optional<QString> &cale
 
 // A stored value of another type reads as absent and is removed by the write-back; it is named on
 // standard error first, so that the user's choice is not lost without a word.
-std::optional<QSet<QString>> AppleCalendarSync::storedChosenIDs() const
+std::optional<QSet<QString>> LocalCalendarSync::storedChosenIDs() const
 {
     const auto ids = m_preferences.stringList(chosenKey);
     if (!ids) {
@@ -351,7 +351,7 @@ std::optional<QSet<QString>> AppleCalendarSync::storedChosenIDs() const
     return QSet<QString>(ids->cbegin(), ids->cend());
 }
 
-std::optional<QString> AppleCalendarSync::storedNewEventCalendarID() const
+std::optional<QString> LocalCalendarSync::storedNewEventCalendarID() const
 {
     const auto id = m_preferences.string(newEventKey);
     if (!id && m_preferences.contains(newEventKey))
@@ -362,7 +362,7 @@ std::optional<QString> AppleCalendarSync::storedNewEventCalendarID() const
 
 // ---- access and calendar choice
 
-void AppleCalendarSync::refreshAccess()
+void LocalCalendarSync::refreshAccess()
 {
     const CalendarAuthorization status = m_database.authorizationStatus();
     setHasAccess(status == CalendarAuthorization::FullAccess);
@@ -373,7 +373,7 @@ void AppleCalendarSync::refreshAccess()
         loadCalendars();
 }
 
-void AppleCalendarSync::loadCalendars()
+void LocalCalendarSync::loadCalendars()
 {
     QList<CalendarInfo> infos;
     for (const DeviceCalendar &calendar : m_database.calendars()) {
@@ -388,7 +388,7 @@ void AppleCalendarSync::loadCalendars()
     setCalendars(infos);
 }
 
-QSet<QString> AppleCalendarSync::defaultCalendarIDs()
+QSet<QString> LocalCalendarSync::defaultCalendarIDs()
 {
     const QList<DeviceCalendar> all = m_database.calendars();
     QSet<QString> preferred;
@@ -406,12 +406,12 @@ QSet<QString> AppleCalendarSync::defaultCalendarIDs()
     return rest;
 }
 
-bool AppleCalendarSync::isCalendarShown(const QString &calendarId)
+bool LocalCalendarSync::isCalendarShown(const QString &calendarId)
 {
     return shownIDs().contains(calendarId);
 }
 
-void AppleCalendarSync::setCalendar(const QString &calendarId, bool shown)
+void LocalCalendarSync::setCalendar(const QString &calendarId, bool shown)
 {
     QSet<QString> ids = shownIDs();
     if (shown)
@@ -424,7 +424,7 @@ void AppleCalendarSync::setCalendar(const QString &calendarId, bool shown)
     refreshLater();
 }
 
-void AppleCalendarSync::setNewEventCalendar(const std::optional<QString> &calendarId)
+void LocalCalendarSync::setNewEventCalendar(const std::optional<QString> &calendarId)
 {
     setNewEventCalendarID(calendarId);
     if (!calendarId || isCalendarShown(*calendarId))
@@ -436,16 +436,16 @@ void AppleCalendarSync::setNewEventCalendar(const std::optional<QString> &calend
     refreshLater();
 }
 
-void AppleCalendarSync::chooseNewEventCalendar(const QString &calendarId)
+void LocalCalendarSync::chooseNewEventCalendar(const QString &calendarId)
 {
     setNewEventCalendar(noneWhenEmpty(calendarId));
 }
 
 // ---- turning on and off
 
-QCoro::Task<> AppleCalendarSync::turnOn()
+QCoro::Task<> LocalCalendarSync::turnOn()
 {
-    const QPointer<AppleCalendarSync> self(this);
+    const QPointer<LocalCalendarSync> self(this);
     setLastError(std::nullopt);
     m_preferences.setBool(userOffKey, false);
     const CalendarDatabase::AccessAnswer answer = co_await m_database.requestFullAccess();
@@ -463,28 +463,28 @@ QCoro::Task<> AppleCalendarSync::turnOn()
         co_await refresh();
 }
 
-void AppleCalendarSync::turnOnLater()
+void LocalCalendarSync::turnOnLater()
 {
-    [](QPointer<AppleCalendarSync> self) -> QCoro::Task<> {
+    [](QPointer<LocalCalendarSync> self) -> QCoro::Task<> {
         if (self)
             co_await self->turnOn();
     }(this);
 }
 
-void AppleCalendarSync::turnOff()
+void LocalCalendarSync::turnOff()
 {
     m_preferences.setBool(userOffKey, true);
     setEnabled(false);
     removeImportedEvents(true);
 }
 
-void AppleCalendarSync::forgetCalendarChoices()
+void LocalCalendarSync::forgetCalendarChoices()
 {
     setChosenIDs(std::nullopt);
     setNewEventCalendarID(std::nullopt);
 }
 
-QCoro::Task<> AppleCalendarSync::start()
+QCoro::Task<> LocalCalendarSync::start()
 {
     refreshAccess();
     if (m_preferences.boolValue(userOffKey) || m_isDenied)
@@ -496,32 +496,32 @@ QCoro::Task<> AppleCalendarSync::start()
     co_await turnOn(); // asks the user when nobody has answered yet
 }
 
-void AppleCalendarSync::attach(EventStore &store)
+void LocalCalendarSync::attach(EventStore &store)
 {
     m_store = &store;
-    const QPointer<AppleCalendarSync> self(this);
-    store.setAppleWriter([self](const CalendarEvent &event) -> std::optional<QString> {
+    const QPointer<LocalCalendarSync> self(this);
+    store.setLocalWriter([self](const CalendarEvent &event) -> std::optional<QString> {
         return self ? self->writeEvent(event) : std::nullopt;
     });
-    store.setAppleCreator([self](const CalendarEvent &event) -> std::optional<QString> {
+    store.setLocalCreator([self](const CalendarEvent &event) -> std::optional<QString> {
         return self ? self->createEvent(event) : std::nullopt;
     });
-    store.setAppleDeleter([self](const QString &key) { return self && self->deleteEvent(key); });
+    store.setLocalDeleter([self](const QString &key) { return self && self->deleteEvent(key); });
     if (!m_observer)
-        m_observer = connect(&m_database, &CalendarDatabase::changed, this, &AppleCalendarSync::refreshLater);
+        m_observer = connect(&m_database, &CalendarDatabase::changed, this, &LocalCalendarSync::refreshLater);
 }
 
 // ---- import
 
-void AppleCalendarSync::refreshLater()
+void LocalCalendarSync::refreshLater()
 {
-    [](QPointer<AppleCalendarSync> self) -> QCoro::Task<> {
+    [](QPointer<LocalCalendarSync> self) -> QCoro::Task<> {
         if (self)
             co_await self->refresh();
     }(this);
 }
 
-QCoro::Task<> AppleCalendarSync::refresh()
+QCoro::Task<> LocalCalendarSync::refresh()
 {
     refreshAccess();
     if (!m_store)
@@ -535,7 +535,7 @@ QCoro::Task<> AppleCalendarSync::refresh()
     setSyncing(true);
     // One turn of the event loop before reading: the window shows the pass, and change
     // notifications arriving meanwhile are covered by it instead of starting passes of their own.
-    const QPointer<AppleCalendarSync> self(this);
+    const QPointer<LocalCalendarSync> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self)
         co_return;
@@ -544,7 +544,7 @@ QCoro::Task<> AppleCalendarSync::refresh()
     setSyncing(false);
 }
 
-void AppleCalendarSync::importWindow()
+void LocalCalendarSync::importWindow()
 {
     m_database.refreshSourcesIfNecessary();
     const Calendar calendar = this->calendar();
@@ -568,12 +568,12 @@ void AppleCalendarSync::importWindow()
         m_store->setEvents(std::move(list));
 }
 
-void AppleCalendarSync::removeImportedEvents(bool alwaysAssign)
+void LocalCalendarSync::removeImportedEvents(bool alwaysAssign)
 {
     if (!m_store)
         return;
     QList<CalendarEvent> list = m_store->events();
-    const auto imported = [](const CalendarEvent &event) { return event.appleEventId.has_value(); };
+    const auto imported = [](const CalendarEvent &event) { return event.localEventId.has_value(); };
     if (!alwaysAssign && std::none_of(list.cbegin(), list.cend(), imported))
         return;
     list.removeIf(imported);
@@ -582,7 +582,7 @@ void AppleCalendarSync::removeImportedEvents(bool alwaysAssign)
 
 // ---- write-back
 
-std::optional<DeviceEvent> AppleCalendarSync::findEvent(const QString &key)
+std::optional<DeviceEvent> LocalCalendarSync::findEvent(const QString &key)
 {
     const QStringList pieces = key.split(u'|', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
@@ -605,7 +605,7 @@ std::optional<DeviceEvent> AppleCalendarSync::findEvent(const QString &key)
     return m_database.event(identifier);
 }
 
-bool AppleCalendarSync::isWritableCalendar(const QString &calendarId)
+bool LocalCalendarSync::isWritableCalendar(const QString &calendarId)
 {
     const auto calendar = calendarId.isEmpty() ? std::nullopt : m_database.calendar(calendarId);
     return calendar && calendar->isWritable;
@@ -625,13 +625,13 @@ std::optional<QString> keyOf(const DeviceEvent &event)
 {
     if (event.identifier.isEmpty() || !isFinite(event.start))
         return std::nullopt;
-    return AppleCalendarSync::occurrenceKey(event.identifier, event.start);
+    return LocalCalendarSync::occurrenceKey(event.identifier, event.start);
 }
 
 }
 
 // Saves one occurrence; the outcome becomes the message the user sees.
-std::optional<DeviceEvent> AppleCalendarSync::save(const DeviceEvent &event)
+std::optional<DeviceEvent> LocalCalendarSync::save(const DeviceEvent &event)
 {
     CalendarDatabase::SaveResult saved = m_database.saveEvent(event);
     if (const auto *failure = std::get_if<CalendarDatabaseError>(&saved)) {
@@ -642,9 +642,9 @@ std::optional<DeviceEvent> AppleCalendarSync::save(const DeviceEvent &event)
     return std::get<DeviceEvent>(std::move(saved));
 }
 
-std::optional<QString> AppleCalendarSync::writeEvent(const CalendarEvent &event)
+std::optional<QString> LocalCalendarSync::writeEvent(const CalendarEvent &event)
 {
-    const auto found = m_hasAccess && event.appleEventId ? findEvent(*event.appleEventId) : std::nullopt;
+    const auto found = m_hasAccess && event.localEventId ? findEvent(*event.localEventId) : std::nullopt;
     if (!found) {
         setLastError(notFoundMessage);
         return std::nullopt;
@@ -661,10 +661,10 @@ std::optional<QString> AppleCalendarSync::writeEvent(const CalendarEvent &event)
     const auto saved = save(changed);
     if (!saved)
         return std::nullopt;
-    return keyOf(*saved).value_or(*event.appleEventId);
+    return keyOf(*saved).value_or(*event.localEventId);
 }
 
-std::optional<QString> AppleCalendarSync::createEvent(const CalendarEvent &event)
+std::optional<QString> LocalCalendarSync::createEvent(const CalendarEvent &event)
 {
     if (!m_isEnabled || !m_hasAccess || !m_newEventCalendarID || !isWritableCalendar(*m_newEventCalendarID))
         return std::nullopt;
@@ -678,7 +678,7 @@ std::optional<QString> AppleCalendarSync::createEvent(const CalendarEvent &event
     return saved ? keyOf(*saved) : std::nullopt;
 }
 
-bool AppleCalendarSync::deleteEvent(const QString &key)
+bool LocalCalendarSync::deleteEvent(const QString &key)
 {
     if (!m_hasAccess)
         return false;

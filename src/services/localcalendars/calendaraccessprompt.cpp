@@ -1,6 +1,6 @@
 #include "calendaraccessprompt.h"
 
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "vdircalendardatabase.h"
 
 #include <QDesktopServices>
@@ -11,7 +11,7 @@
 
 #include <QCoro/QCoroSignal>
 
-CalendarAccessPrompt::CalendarAccessPrompt(VdirCalendarDatabase &database, AppleCalendarSync &bridge,
+CalendarAccessPrompt::CalendarAccessPrompt(VdirCalendarDatabase &database, LocalCalendarSync &bridge,
                                            const QString &rootPath, const QString &homePath, QObject *parent)
     : QObject(parent),
       m_database(database),
@@ -22,9 +22,9 @@ CalendarAccessPrompt::CalendarAccessPrompt(VdirCalendarDatabase &database, Apple
 {
     recheckFolder();
     // Access and calendars change when the tree appears or goes away.
-    connect(&m_bridge, &AppleCalendarSync::hasAccessChanged, this, &CalendarAccessPrompt::recheckFolder);
-    connect(&m_bridge, &AppleCalendarSync::isDeniedChanged, this, &CalendarAccessPrompt::recheckFolder);
-    connect(&m_bridge, &AppleCalendarSync::calendarsChanged, this, &CalendarAccessPrompt::recheckFolder);
+    connect(&m_bridge, &LocalCalendarSync::hasAccessChanged, this, &CalendarAccessPrompt::recheckFolder);
+    connect(&m_bridge, &LocalCalendarSync::isDeniedChanged, this, &CalendarAccessPrompt::recheckFolder);
+    connect(&m_bridge, &LocalCalendarSync::calendarsChanged, this, &CalendarAccessPrompt::recheckFolder);
 }
 
 QString CalendarAccessPrompt::homeRelativePath(const QString &path, const QString &home)

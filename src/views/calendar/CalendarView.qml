@@ -10,7 +10,7 @@ import Dayloom.Photos
 // grid of the mode and the selected day's event list; side panels beside it on wide windows.
 // Keys that no focused control takes go to the screen's shortcuts (F1 lists them); in the month
 // grid the arrow keys move the selected day and Return opens it.
-//   MacCalendarView { anchors.fill: parent; store: AppRoot.eventStore
+//   CalendarView { anchors.fill: parent; store: AppRoot.eventStore
 //                     onMenuTapped: …; onAvatarTapped: …; onSettingsRequested: … }
 FocusScope {
     id: root

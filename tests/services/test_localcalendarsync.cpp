@@ -1,4 +1,4 @@
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "clock.h"
 #include "eventstore.h"
 #include "preferences.h"
@@ -114,7 +114,7 @@ public:
     void open(bool enabled = true, bool attach = true)
     {
         if (enabled)
-            preferences->setBool(AppleCalendarSync::enabledKey, true);
+            preferences->setBool(LocalCalendarSync::enabledKey, true);
         sync.reset();
         store.reset();
         database = std::make_unique<VdirCalendarDatabase>(rootPath(), answerPath(), kNewYorkZone);
@@ -127,7 +127,7 @@ public:
         }
         store = std::make_unique<EventStore>(*preferences, nullptr, m_dir.filePath(QStringLiteral("Recovered")));
         store->setCalendar(kNewYork);
-        sync = std::make_unique<AppleCalendarSync>(*preferences, *database, kNewYork);
+        sync = std::make_unique<LocalCalendarSync>(*preferences, *database, kNewYork);
         if (attach)
             sync->attach(*store);
     }
@@ -147,12 +147,12 @@ public:
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<VdirCalendarDatabase> database;
     std::unique_ptr<EventStore> store;
-    std::unique_ptr<AppleCalendarSync> sync;
+    std::unique_ptr<LocalCalendarSync> sync;
 };
 
 }
 
-class TestAppleCalendarSync : public QObject
+class TestLocalCalendarSync : public QObject
 {
     Q_OBJECT
 
@@ -170,9 +170,9 @@ private slots:
     void occurrenceKeysTruncateTowardZero()
     {
         const auto unix = [](double seconds) { return Instant::fromSeconds(seconds - kReferenceDateUnixSeconds); };
-        QCOMPARE(AppleCalendarSync::occurrenceKey(u"Local/c/e.ics"_qs, unix(1709564400.9)), u"Local/c/e.ics|1709564400"_qs);
-        QCOMPARE(AppleCalendarSync::occurrenceKey(u"a"_qs, unix(-0.5)), u"a|0"_qs);
-        QCOMPARE(AppleCalendarSync::occurrenceKey(u"a"_qs, unix(-86400.5)), u"a|-86400"_qs);
+        QCOMPARE(LocalCalendarSync::occurrenceKey(u"Local/c/e.ics"_qs, unix(1709564400.9)), u"Local/c/e.ics|1709564400"_qs);
+        QCOMPARE(LocalCalendarSync::occurrenceKey(u"a"_qs, unix(-0.5)), u"a|0"_qs);
+        QCOMPARE(LocalCalendarSync::occurrenceKey(u"a"_qs, unix(-86400.5)), u"a|-86400"_qs);
     }
 
     void allDayTimesRunFromMidnightToMidnight_data()
@@ -214,7 +214,7 @@ private slots:
         occurrence.isAllDay = allDay;
         occurrence.start = start;
         occurrence.end = end;
-        const auto times = AppleCalendarSync::importedTimes(occurrence, kNewYork);
+        const auto times = LocalCalendarSync::importedTimes(occurrence, kNewYork);
         QCOMPARE(utcText(times.start), utcText(expectedStart));
         QCOMPARE(utcText(times.end), utcText(expectedEnd));
     }
@@ -242,8 +242,8 @@ private slots:
         QFETCH(QStringList, chosen);
         QFETCH(QString, newEvent);
         Harness harness;
-        storeValue(*harness.preferences, AppleCalendarSync::chosenKey, storedChosen);
-        storeValue(*harness.preferences, AppleCalendarSync::newEventKey, storedNewEvent);
+        storeValue(*harness.preferences, LocalCalendarSync::chosenKey, storedChosen);
+        storeValue(*harness.preferences, LocalCalendarSync::newEventKey, storedNewEvent);
         if (storedChosen.metaType() == QMetaType::fromType<QString>()) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"stored choice of calendars .*Local/c"_qs));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"stored calendar for new events .*true"_qs));
@@ -254,9 +254,9 @@ private slots:
         QCOMPARE(harness.sync->hasChosenCalendars(), hasChosen);
         QCOMPARE(harness.sync->chosenIdList(), chosen);
         QCOMPARE(harness.sync->newEventCalendarText(), newEvent);
-        QCOMPARE(harness.preferences->stringList(AppleCalendarSync::chosenKey),
+        QCOMPARE(harness.preferences->stringList(LocalCalendarSync::chosenKey),
                  hasChosen ? std::optional(chosen) : std::nullopt);
-        QCOMPARE(harness.preferences->contains(AppleCalendarSync::newEventKey), !newEvent.isEmpty());
+        QCOMPARE(harness.preferences->contains(LocalCalendarSync::newEventKey), !newEvent.isEmpty());
     }
 
     void accessFollowsTheDatabase_data()
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(harness.sync->calendars().size(), hasAccess ? 1 : 0);
 
         // Losing access keeps the list for the settings screen.
-        QSignalSpy accessChanged(harness.sync.get(), &AppleCalendarSync::hasAccessChanged);
+        QSignalSpy accessChanged(harness.sync.get(), &LocalCalendarSync::hasAccessChanged);
         harness.database->resetAuthorization();
         harness.sync->refreshAccess();
         QVERIFY(!harness.sync->hasAccess());
@@ -354,13 +354,13 @@ private slots:
         harness.addEvent(u"Work/team"_qs, u"review.ics"_qs,
                          timedEvent("review", "20240305T150000Z", "20240305T160000Z", "Review"));
         harness.open();
-        QSignalSpy chosenChanged(harness.sync.get(), &AppleCalendarSync::chosenIDsChanged);
-        QSignalSpy newEventChanged(harness.sync.get(), &AppleCalendarSync::newEventCalendarIDChanged);
+        QSignalSpy chosenChanged(harness.sync.get(), &LocalCalendarSync::chosenIDsChanged);
+        QSignalSpy newEventChanged(harness.sync.get(), &LocalCalendarSync::newEventCalendarIDChanged);
 
         // Choosing a hidden calendar for new events shows it, and imports it.
         harness.sync->setNewEventCalendar(u"Work/team"_qs);
         QCOMPARE(harness.sync->chosenIdList(), (QStringList{u"Local/c"_qs, u"Work/team"_qs}));
-        QCOMPARE(harness.preferences->string(AppleCalendarSync::newEventKey), u"Work/team"_qs);
+        QCOMPARE(harness.preferences->string(LocalCalendarSync::newEventKey), u"Work/team"_qs);
         QCOMPARE(chosenChanged.size(), 1);
         QCOMPARE(newEventChanged.size(), 1);
         QTRY_COMPARE(titlesOf(harness.store->events()), QStringList{u"Review"_qs});
@@ -368,9 +368,9 @@ private slots:
         // Hiding it clears the new-event choice and removes its events.
         harness.sync->setCalendar(u"Work/team"_qs, false);
         QCOMPARE(harness.sync->chosenIdList(), QStringList{u"Local/c"_qs});
-        QCOMPARE(harness.preferences->stringList(AppleCalendarSync::chosenKey), QStringList{u"Local/c"_qs});
+        QCOMPARE(harness.preferences->stringList(LocalCalendarSync::chosenKey), QStringList{u"Local/c"_qs});
         QCOMPARE(harness.sync->newEventCalendarID(), std::nullopt);
-        QVERIFY(!harness.preferences->contains(AppleCalendarSync::newEventKey));
+        QVERIFY(!harness.preferences->contains(LocalCalendarSync::newEventKey));
         QCOMPARE(newEventChanged.size(), 2);
         QTRY_VERIFY(harness.store->events().isEmpty());
 
@@ -426,19 +426,19 @@ private slots:
         harness.hasPrompt = hasPrompt;
         harness.reply = reply;
         if (userTurnedOff)
-            harness.preferences->setBool(AppleCalendarSync::userOffKey, true);
+            harness.preferences->setBool(LocalCalendarSync::userOffKey, true);
         harness.open(enabledBefore);
-        QSignalSpy enabledChanged(harness.sync.get(), &AppleCalendarSync::isEnabledChanged);
+        QSignalSpy enabledChanged(harness.sync.get(), &LocalCalendarSync::isEnabledChanged);
 
         QCoro::waitFor(harness.sync->start());
         QCOMPARE(harness.prompts, prompts);
         QCOMPARE(harness.sync->isEnabled(), enabled);
         QCOMPARE(enabledChanged.size(), enabled != enabledBefore ? 1 : 0);
-        QCOMPARE(harness.preferences->boolValue(AppleCalendarSync::enabledKey), enabled);
+        QCOMPARE(harness.preferences->boolValue(LocalCalendarSync::enabledKey), enabled);
         QCOMPARE(harness.sync->isDenied(), denied);
         QCOMPARE(harness.sync->lastErrorText(), lastError);
         QCOMPARE(titlesOf(harness.store->events()), enabled ? QStringList{u"Dentist"_qs} : QStringList{});
-        QCOMPARE(harness.preferences->boolValue(AppleCalendarSync::userOffKey), userTurnedOff);
+        QCOMPARE(harness.preferences->boolValue(LocalCalendarSync::userOffKey), userTurnedOff);
     }
 
     void turnOffThenRestartAsksNothing()
@@ -470,7 +470,7 @@ private slots:
         QCoro::waitFor(harness.sync->turnOn());
         QCOMPARE(harness.prompts, 2);
         QVERIFY(harness.sync->isEnabled());
-        QVERIFY(!harness.preferences->boolValue(AppleCalendarSync::userOffKey));
+        QVERIFY(!harness.preferences->boolValue(LocalCalendarSync::userOffKey));
         QCOMPARE(harness.store->events().size(), 2);
     }
 
@@ -535,14 +535,14 @@ private slots:
             const CalendarEvent &event = events[i];
             QCOMPARE(utcText(event.endTime), ends[i]);
             QCOMPARE(event.isAllDay, allDay);
-            QCOMPARE(event.appleEventId, AppleCalendarSync::occurrenceKey(u"Local/c/e.ics"_qs, event.startTime));
+            QCOMPARE(event.localEventId, LocalCalendarSync::occurrenceKey(u"Local/c/e.ics"_qs, event.startTime));
             QCOMPARE(event.date, kNewYork.startOfDay(event.startTime));
             QVERIFY(Uuid::isCanonical(event.id));
             QCOMPARE(event.colorName, u"Peacock"_qs);
             QCOMPARE(event.category, u"Event"_qs);
             QVERIFY(!event.isDirty);
             QCOMPARE(event.googleEventId, std::nullopt);
-            keys.insert(*event.appleEventId);
+            keys.insert(*event.localEventId);
         }
         QCOMPARE(keys.size(), events.size());
     }
@@ -578,7 +578,7 @@ private slots:
         expected.location = u"Main St"_qs;
         expected.startTime = utc("2024-03-05T17:00:00Z");
         expected.endTime = utc("2024-03-05T18:00:00Z");
-        expected.appleEventId = AppleCalendarSync::occurrenceKey(u"Local/c/e.ics"_qs, expected.startTime);
+        expected.localEventId = LocalCalendarSync::occurrenceKey(u"Local/c/e.ics"_qs, expected.startTime);
         QCOMPARE(harness.event(0), expected);
     }
 
@@ -597,7 +597,7 @@ private slots:
         beforeWindow.title = u"Old"_qs;
         beforeWindow.startTime = utc("2024-01-29T15:00:00Z");
         beforeWindow.endTime = utc("2024-01-30T16:59:59Z");
-        beforeWindow.appleEventId = u"Local/c/old.ics|1706540400"_qs;
+        beforeWindow.localEventId = u"Local/c/old.ics|1706540400"_qs;
         CalendarEvent local;
         local.id = Uuid::create();
         local.title = u"Local"_qs;
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(harness.sync->lastError(), std::nullopt);
         const CalendarEvent &stored = harness.event(index);
         QVERIFY(!stored.isDirty);
-        QCOMPARE(stored.appleEventId, AppleCalendarSync::occurrenceKey(u"iCloud/work/item.ics"_qs, start));
+        QCOMPARE(stored.localEventId, LocalCalendarSync::occurrenceKey(u"iCloud/work/item.ics"_qs, start));
 
         // Any vdir reader finds one calendar, the original UID and file name, and the new times.
         const QByteArray text = readAll(path);
@@ -733,17 +733,17 @@ private slots:
         CalendarEvent edited = third;
         edited.title = u"Changed"_qs;
         harness.store->update(edited);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::notFoundMessage);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::notFoundMessage);
         QVERIFY(harness.event(2).isDirty);
         harness.store->remove(third);
         QCOMPARE(readAll(path), withoutThird);
 
         // A key whose second never was an occurrence finds nothing either.
         CalendarEvent shifted = harness.event(0);
-        shifted.appleEventId = *shifted.appleEventId + u'1';
+        shifted.localEventId = *shifted.localEventId + u'1';
         shifted.title = u"Changed"_qs;
         QCOMPARE(harness.sync->writeEvent(shifted), std::nullopt);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::notFoundMessage);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::notFoundMessage);
         QCOMPARE(readAll(path), withoutThird);
     }
 
@@ -753,7 +753,7 @@ private slots:
         harness.addCalendar(u"iCloud"_qs, u"shared"_qs, {}, true);
         const QString path = harness.addEvent(u"iCloud/shared"_qs, u"e.ics"_qs,
                                               timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Shared"));
-        harness.preferences->setString(AppleCalendarSync::newEventKey, u"iCloud/shared"_qs);
+        harness.preferences->setString(LocalCalendarSync::newEventKey, u"iCloud/shared"_qs);
         harness.open();
         harness.refresh();
         const CalendarEvent imported = harness.event(0);
@@ -761,20 +761,20 @@ private slots:
         CalendarEvent edited = imported;
         edited.title = u"Changed"_qs;
         harness.store->update(edited);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::readOnlyChangeMessage);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::readOnlyChangeMessage);
         QVERIFY(harness.event(0).isDirty);
-        QCOMPARE(harness.event(0).appleEventId, imported.appleEventId);
+        QCOMPARE(harness.event(0).localEventId, imported.localEventId);
 
         harness.store->remove(imported);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::readOnlyDeletionMessage);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::readOnlyDeletionMessage);
         QCOMPARE(harness.store->events().size(), 1);
         QCOMPARE(readAll(path), timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Shared"));
 
         // A read-only calendar chosen for new events receives none and reports nothing.
-        QSignalSpy errorChanged(harness.sync.get(), &AppleCalendarSync::lastErrorChanged);
+        QSignalSpy errorChanged(harness.sync.get(), &LocalCalendarSync::lastErrorChanged);
         CalendarEvent fresh = imported;
         fresh.id = Uuid::create();
-        fresh.appleEventId.reset();
+        fresh.localEventId.reset();
         QCOMPARE(harness.sync->createEvent(fresh), std::nullopt);
         QCOMPARE(errorChanged.size(), 0);
     }
@@ -796,9 +796,9 @@ private slots:
         CalendarEvent odd = harness.event(0);
         odd.title = u"Changed"_qs;
         harness.store->update(odd);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::saveFailedPrefix + reason);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::saveFailedPrefix + reason);
         harness.store->remove(odd);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::deleteFailedPrefix + reason);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::deleteFailedPrefix + reason);
         QCOMPARE(harness.store->events().size(), 2);
 
         // A success clears the message.
@@ -811,7 +811,7 @@ private slots:
         QVERIFY(QFile::remove(fine));
         renamed.title = u"Lost"_qs;
         harness.store->update(renamed);
-        QCOMPARE(harness.sync->lastError(), AppleCalendarSync::notFoundMessage);
+        QCOMPARE(harness.sync->lastError(), LocalCalendarSync::notFoundMessage);
         QVERIFY(harness.event(1).isDirty);
         harness.store->remove(harness.event(1));
         QCOMPARE(titlesOf(harness.store->events()), QStringList{u"Changed"_qs});
@@ -839,7 +839,7 @@ private slots:
         const QString folder = harness.addCalendar(u"Local"_qs, u"c"_qs);
         QDir().mkpath(harness.outsidePath());
         if (!chosen.isEmpty())
-            harness.preferences->setString(AppleCalendarSync::newEventKey, chosen);
+            harness.preferences->setString(LocalCalendarSync::newEventKey, chosen);
         harness.open(enabled);
 
         CalendarEvent event;
@@ -853,14 +853,14 @@ private slots:
 
         const CalendarEvent &stored = harness.event(0);
         QCOMPARE(stored.isDirty, !created);
-        QCOMPARE(stored.appleEventId.has_value(), created);
+        QCOMPARE(stored.localEventId.has_value(), created);
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), created ? 1 : 0);
         QVERIFY(QDir(harness.outsidePath()).isEmpty());
         QCOMPARE(harness.sync->lastError(), std::nullopt);
         if (!created)
             return;
-        QCOMPARE(stored.appleEventId, AppleCalendarSync::occurrenceKey(u"Local/c/"_qs + files[0], event.startTime));
+        QCOMPARE(stored.localEventId, LocalCalendarSync::occurrenceKey(u"Local/c/"_qs + files[0], event.startTime));
         const QByteArray text = readAll(QDir(folder).filePath(files[0]));
         QVERIFY(text.contains("DTSTART;VALUE=DATE:20240305\r\n"));
         QVERIFY(text.contains("DTEND;VALUE=DATE:20240307\r\n"));
@@ -915,7 +915,7 @@ private slots:
         harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, kFiveMondays);
         harness.open();
         harness.sync->attach(*harness.store); // attaching again keeps one observer
-        QSignalSpy syncing(harness.sync.get(), &AppleCalendarSync::isSyncingChanged);
+        QSignalSpy syncing(harness.sync.get(), &LocalCalendarSync::isSyncingChanged);
         QSignalSpy changed(harness.store.get(), &EventStore::eventsChanged);
 
         emit harness.database->changed();
@@ -945,11 +945,11 @@ private slots:
     {
         Harness harness;
         harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Dentist"));
-        harness.preferences->setString(AppleCalendarSync::newEventKey, u"Local/c"_qs);
+        harness.preferences->setString(LocalCalendarSync::newEventKey, u"Local/c"_qs);
         harness.open();
         harness.refresh();
         harness.sync.reset();
-        QVERIFY(harness.store->hasAppleHooks());
+        QVERIFY(harness.store->hasLocalHooks());
 
         CalendarEvent edited = harness.event(0);
         edited.title = u"Changed"_qs;
@@ -959,12 +959,12 @@ private slots:
         QCOMPARE(harness.store->events().size(), 1);
         CalendarEvent fresh = edited;
         fresh.id = Uuid::create();
-        fresh.appleEventId.reset();
+        fresh.localEventId.reset();
         harness.store->add(fresh);
-        QCOMPARE(harness.event(1).appleEventId, std::nullopt);
+        QCOMPARE(harness.event(1).localEventId, std::nullopt);
         QCOMPARE(QDir(harness.rootPath() + u"/Local/c"_qs).entryList(QDir::Files).size(), 1);
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppleCalendarSync)
-#include "test_applecalendarsync.moc"
+QTEST_GUILESS_MAIN(TestLocalCalendarSync)
+#include "test_localcalendarsync.moc"

@@ -1,4 +1,4 @@
-#include "applecalendarsync.h"
+#include "localcalendarsync.h"
 #include "clock.h"
 #include "eventstore.h"
 #include "preferences.h"
@@ -58,7 +58,7 @@ struct Fixture
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<VdirCalendarDatabase> database;
     std::unique_ptr<EventStore> store;
-    std::unique_ptr<AppleCalendarSync> sync;
+    std::unique_ptr<LocalCalendarSync> sync;
 
     explicit Fixture(int count)
     {
@@ -78,17 +78,17 @@ struct Fixture
         QFile::remove(dir.filePath(QStringLiteral("prefs.sqlite")));
         preferences = std::make_unique<Preferences>(
                 std::make_unique<SqlitePreferenceBackend>(dir.filePath(QStringLiteral("prefs.sqlite"))));
-        preferences->setBool(AppleCalendarSync::enabledKey, true);
+        preferences->setBool(LocalCalendarSync::enabledKey, true);
         database = std::make_unique<VdirCalendarDatabase>(dir.filePath(QStringLiteral("calendars")),
                                                           dir.filePath(QStringLiteral("access")), kZone);
         store = std::make_unique<EventStore>(*preferences, nullptr, dir.filePath(QStringLiteral("Recovered")));
         store->setCalendar(kCalendar);
-        sync = std::make_unique<AppleCalendarSync>(*preferences, *database, kCalendar);
+        sync = std::make_unique<LocalCalendarSync>(*preferences, *database, kCalendar);
         sync->attach(*store);
     }
 };
 
-void BM_AppleRefresh(benchmark::State &state)
+void BM_LocalCalendarRefresh(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     for (auto _ : state) {
@@ -101,7 +101,7 @@ void BM_AppleRefresh(benchmark::State &state)
 }
 
 // The pass that runs whenever the window becomes active: nothing changed, nothing is saved.
-void BM_AppleRefreshUnchanged(benchmark::State &state)
+void BM_LocalCalendarRefreshUnchanged(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     fixture.open();
@@ -141,8 +141,8 @@ void BM_VdirHostileRule(benchmark::State &state)
 
 }
 
-BENCHMARK(BM_AppleRefresh)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_AppleRefreshUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LocalCalendarRefresh)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LocalCalendarRefreshUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_VdirHostileRule)->Arg(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

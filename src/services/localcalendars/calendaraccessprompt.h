@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class AppleCalendarSync;
+class LocalCalendarSync;
 class VdirCalendarDatabase;
 
 // The window's question whether Dayloom may read and write the calendars in the folder tree on
@@ -29,7 +29,7 @@ public:
     using FolderOpener = std::function<bool(const QString &path)>;
 
     // `rootPath` is the database's root; `homePath` is written as "~" in texts.
-    CalendarAccessPrompt(VdirCalendarDatabase &database, AppleCalendarSync &bridge, const QString &rootPath,
+    CalendarAccessPrompt(VdirCalendarDatabase &database, LocalCalendarSync &bridge, const QString &rootPath,
                          const QString &homePath, QObject *parent = nullptr);
 
     // `path` with a leading `home` written as "~".
@@ -67,7 +67,7 @@ private:
     void setAsking(bool asking);
 
     VdirCalendarDatabase &m_database;
-    AppleCalendarSync &m_bridge;
+    LocalCalendarSync &m_bridge;
     QString m_rootPath;
     QString m_folder;
     bool m_folderExists = false;

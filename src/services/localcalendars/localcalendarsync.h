@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "calendardatabase.h"
 #include "calendarevent.h"
+#include "storedkeys.h"
 #include "calendarinfo.h"
 
 #include <QMetaObject>
@@ -20,11 +21,11 @@
 class EventStore;
 class Preferences;
 
-// Mirrors the chosen calendars of the machine's calendar database into the event store, from 30
+// Mirrors the chosen calendars of the calendar database of this computer into the event store, from 30
 // days back to 365 days ahead, and writes edits, deletions and new events of those calendars back.
-// Each occurrence becomes one event whose `appleEventId` is its occurrence key (see occurrenceKey).
+// Each occurrence becomes one event whose `localEventId` is its occurrence key (see occurrenceKey).
 // Everything runs on the main thread; the asynchronous operations are tasks started there.
-class AppleCalendarSync : public QObject
+class LocalCalendarSync : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool hasAccess READ hasAccess NOTIFY hasAccessChanged)
@@ -39,10 +40,10 @@ class AppleCalendarSync : public QObject
     Q_PROPERTY(QString newEventCalendarID READ newEventCalendarText NOTIFY newEventCalendarIDChanged)
 
 public:
-    static inline const QString enabledKey = QStringLiteral("dayloom.appleSyncEnabled");
-    static inline const QString chosenKey = QStringLiteral("dayloom.appleCalendarIDs");
-    static inline const QString newEventKey = QStringLiteral("dayloom.appleNewEventCalendarID");
-    static inline const QString userOffKey = QStringLiteral("dayloom.appleUserTurnedOff");
+    static inline const QString &enabledKey = StoredKeys::localSyncEnabled;
+    static inline const QString &chosenKey = StoredKeys::localCalendarIds;
+    static inline const QString &newEventKey = StoredKeys::localNewEventCalendarId;
+    static inline const QString &userOffKey = StoredKeys::localUserTurnedOff;
 
     static inline const QString notFoundMessage = QStringLiteral("Couldn't find that event in the calendars on this computer.");
     static inline const QString readOnlyChangeMessage =
@@ -54,7 +55,7 @@ public:
 
     // Restores the choices from `preferences` and reads the access state. Dates are computed in
     // `calendar`, or in the user's current calendar at each use when none is given.
-    AppleCalendarSync(Preferences &preferences, CalendarDatabase &database,
+    LocalCalendarSync(Preferences &preferences, CalendarDatabase &database,
                       std::optional<Calendar> calendar = std::nullopt, QObject *parent = nullptr);
 
     // The occurrence key: the database identifier, "|", and the start in whole seconds since
