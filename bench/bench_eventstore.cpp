@@ -1,5 +1,7 @@
+#include "clock.h"
 #include "eventcodec.h"
 #include "eventstore.h"
+#include "notificationscheduler.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
 #include "uuid.h"
@@ -8,7 +10,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <QCoro/QCoroTask>
+
 #include "benchmain.h"
+#include "memorynotificationcenter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +93,7 @@ void BM_EventStoreAdd(benchmark::State &state)
     // The store grows by one event an iteration: a few hundred on top of the fixture at most.
     for (auto _ : state)
         fixture.store->add(event);
+    state.counters["bytesWritten"] = double(fixture.store->bytesOfLastWrite());
 }
 
 void BM_EventStoreUpdate(benchmark::State &state)
@@ -99,6 +105,7 @@ void BM_EventStoreUpdate(benchmark::State &state)
         event.title = QStringLiteral("Renamed %1").arg(++n);
         fixture.store->update(event);
     }
+    state.counters["bytesWritten"] = double(fixture.store->bytesOfLastWrite());
 }
 
 void BM_EventStoreDelete(benchmark::State &state)
@@ -108,8 +115,33 @@ void BM_EventStoreDelete(benchmark::State &state)
         const CalendarEvent victim = fixture.store->events()[fixture.store->events().size() / 2];
         fixture.store->remove(victim);
         state.PauseTiming();
+        state.counters["bytesWritten"] = double(fixture.store->bytesOfLastWrite());
         fixture.store->add(victim);
         state.ResumeTiming();
+    }
+}
+
+// One title edit as the editor's save makes it: the store finds and replaces the event, the day
+// index follows, the event's reminders are replaced and the row is written.
+void BM_SingleEditWholeChain(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    MemoryNotificationCenter center;
+    const Clock &clock = Clock::shared();
+    NotificationScheduler scheduler(center, *fixture.preferences, clock, kCalendar);
+    fixture.preferences->setInteger(NotificationScheduler::defaultReminderKey, 15);
+    QCoro::waitFor(scheduler.rebuild(fixture.store->events()));
+    EventStore &store = *fixture.store;
+    store.setReminderUpdater([&](const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after) {
+        scheduler.updateEvent(before, after, store.events());
+    });
+    CalendarEvent event = store.events()[store.events().size() / 2];
+    benchmark::DoNotOptimize(store.visibleEventsForDay(event.startTime)); // a view shows its day
+    int n = 0;
+    for (auto _ : state) {
+        event.title = QStringLiteral("Renamed %1").arg(++n);
+        store.update(event);
+        benchmark::DoNotOptimize(store.visibleEventsForDay(event.startTime));
     }
 }
 
@@ -145,10 +177,11 @@ void BM_EventCodecEncode(benchmark::State &state)
 }
 
 BENCHMARK(BM_EventCodecEncode)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventStoreAdd)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventStoreUpdate)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventStoreDelete)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventStoreLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventStoreAdd)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventStoreUpdate)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventStoreDelete)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventStoreLoad)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleEditWholeChain)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisibleEventsForMonth)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

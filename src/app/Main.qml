@@ -24,9 +24,24 @@ ApplicationWindow {
     palette.placeholderText: Theme.tertiary
     palette.mid: Theme.gray4
 
+    // Asked before quitting would lose changes that could not be written.
+    property bool quitConfirmed: false
+    onClosing: (close) => {
+        if (!quitConfirmed && AppRoot.saveStatus.quitQuestion !== "" && !AppRoot.saveStatus.retryNow()) {
+            close.accepted = false
+            quitQuestion.open()
+        }
+    }
+
+    SaveFailureBar {
+        id: saveFailureBar
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        status: AppRoot.saveStatus
+    }
+
     RootContent {
         id: content
-        anchors.fill: parent
+        anchors { top: saveFailureBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         focus: true
         userStore: AppRoot.userStore
         eventStore: AppRoot.eventStore
@@ -56,6 +71,19 @@ ApplicationWindow {
             return
         content.mainView.showDay(day)
         AppRoot.windowRequests.clearPendingDay()
+    }
+
+    ConfirmationDialog {
+        id: quitQuestion
+        title: AppRoot.saveStatus.quitQuestion
+        ConfirmationAction {
+            text: "Quit"
+            destructive: true
+            onTriggered: {
+                window.quitConfirmed = true
+                window.close()
+            }
+        }
     }
 
     CalendarAccessDialog {

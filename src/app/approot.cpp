@@ -48,8 +48,14 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_googleSync = std::make_unique<GoogleSync>(*m_googleApi, GoogleSignInClient::shared());
     m_eventStore = std::make_unique<EventStore>(m_preferences);
     m_eventStore->setSynchroniser(m_googleSync.get());
+    m_saveStatus = std::make_unique<SaveStatus>(*m_eventStore, m_preferences);
     m_eventStore->setRemindersRescheduler(
             [](const QList<CalendarEvent> &events) { NotificationScheduler::shared().reschedule(events); });
+    m_eventStore->setReminderUpdater(
+            [store = m_eventStore.get()](const std::optional<CalendarEvent> &before,
+                                         const std::optional<CalendarEvent> &after) {
+                NotificationScheduler::shared().updateEvent(before, after, store->events());
+            });
     // Reminders that came due while the application was closed are shown once, checked against
     // the loaded list, before the first rebuild replaces the pending ones.
     startDetached(NotificationScheduler::shared().deliverLateReminders(m_eventStore->events()));
@@ -79,6 +85,7 @@ AppRoot::~AppRoot()
     m_eventStore->setSynchroniser(nullptr);
     m_googleSync.reset();
     m_googleApi.reset();
+    m_saveStatus.reset();
     m_eventStore.reset();
     if (s_instance == this)
         s_instance = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "localcalendarsync.h"
+#include "savestatus.h"
 #include "calendaraccessprompt.h"
 #include "photostripstore.h"
 #include "storetypes.h"
@@ -35,6 +36,7 @@ class AppRoot : public QObject
     Q_PROPERTY(LocalCalendarSync *localCalendarSync READ localCalendarSync CONSTANT)
     Q_PROPERTY(CalendarAccessPrompt *calendarAccess READ calendarAccess CONSTANT)
     Q_PROPERTY(WindowRequests *windowRequests READ windowRequests CONSTANT)
+    Q_PROPERTY(SaveStatus *saveStatus READ saveStatus CONSTANT)
 
 public:
     explicit AppRoot(Preferences &preferences, QObject *parent = nullptr);
@@ -56,6 +58,7 @@ public:
     // The Google Calendar requests (tests point them at a fake server).
     GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
     WindowRequests *windowRequests() const { return m_windowRequests.get(); }
+    SaveStatus *saveStatus() const { return m_saveStatus.get(); }
 
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<UserStore> m_userStore; // the last to go: every screen observes it
     // The destructor stops the synchronisation and its requests before any store goes.
     std::unique_ptr<EventStore> m_eventStore;
+    std::unique_ptr<SaveStatus> m_saveStatus;
     std::unique_ptr<GoogleCalendarAPI> m_googleApi;
     std::unique_ptr<GoogleSync> m_googleSync;
     std::unique_ptr<PhotoStripStore> m_photoStore;

@@ -269,4 +269,43 @@ std::optional<QList<CalendarEvent>> decode(const QByteArray &json)
     return events;
 }
 
+std::optional<QByteArray> encodeEvent(const CalendarEvent &event)
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    if (!writeEvent(writer, event))
+        return std::nullopt;
+    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+}
+
+std::optional<CalendarEvent> decodeEvent(const QByteArray &json)
+{
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(json.constData(), size_t(json.size()));
+    if (document.HasParseError())
+        return std::nullopt;
+    try {
+        return readEvent(document);
+    } catch (const Malformed &) {
+        return std::nullopt;
+    }
+}
+
+QByteArray joinEncoded(const QList<QByteArray> &elements)
+{
+    qsizetype size = 2 + elements.size();
+    for (const QByteArray &element : elements)
+        size += element.size();
+    QByteArray list;
+    list.reserve(size);
+    list.append('[');
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (i > 0)
+            list.append(',');
+        list.append(elements.at(i));
+    }
+    list.append(']');
+    return list;
+}
+
 }

@@ -17,4 +17,10 @@ std::optional<QByteArray> encode(const QList<CalendarEvent> &events);
 // Records written by earlier versions are read with defaults; see eventcodec.cpp.
 std::optional<QList<CalendarEvent>> decode(const QByteArray &json);
 
+// One element of that array: the stored form of one event row.
+std::optional<QByteArray> encodeEvent(const CalendarEvent &event);
+std::optional<CalendarEvent> decodeEvent(const QByteArray &json);
+// The list's stored form made of its elements' stored forms, as encode() would write it.
+QByteArray joinEncoded(const QList<QByteArray> &elements);
+
 }

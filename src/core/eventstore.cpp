@@ -1,6 +1,7 @@
 #include "eventstore.h"
 #include "recoverycopy.h"
 
+#include "clock.h"
 #include "eventcodec.h"
 #include "googlesignin.h"
 #include "preferences.h"
@@ -8,24 +9,32 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPointer>
+#include <QSet>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_TYPEINFO(CalendarEvent, Q_RELOCATABLE_TYPE);
 
 EventStore::EventStore(Preferences &preferences, QObject *parent, const QString &recoveryFolder)
     : QObject(parent),
       m_preferences(preferences),
+      m_rows(preferences.eventRows()),
       m_recoveryFolder(recoveryFolder.isEmpty() ? RecoveryCopy::defaultFolder() : recoveryFolder),
       m_calendar(Calendar::current())
 {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(laterSaveDelay);
     connect(&m_saveTimer, &QTimer::timeout, this, &EventStore::flushPendingSave);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(retryDelay);
+    connect(&m_retryTimer, &QTimer::timeout, this, &EventStore::retrySave);
     load();
-    loadPendingDeletes();
 }
 
 EventStore::~EventStore()
@@ -35,58 +44,285 @@ EventStore::~EventStore()
 
 void EventStore::load()
 {
-    const QVariant stored = m_preferences.object(key);
-    if (!stored.isValid())
-        return;
-    const auto bytes = m_preferences.bytes(key);
-    const auto decoded = bytes ? EventCodec::decode(*bytes) : std::nullopt;
-    if (!decoded) {
-        keepUnreadable(QStringLiteral("events"),
-                       bytes ? *bytes : stored.toString().toUtf8());
+    const auto stored = m_rows.load();
+    if (!stored) {
+        // The rows exist but cannot be read now: nothing is written over them this run.
+        setSaveError(m_rows.lastError());
+        qWarning("Dayloom: the stored events could not be read (%s).", qUtf8Printable(m_rows.lastError()));
         return;
     }
-    setEvents(*decoded); // rewrites older records in the current form
+    // What an earlier version left behind is removed once its list is in rows (also after a
+    // crash that came between the migration's commit and this cleanup).
+    QStringList leftovers{key, pendingDeletesKey, syncedAccountKey};
+    if (!stored->migrated) {
+        if (!migrateFromPreferences(*stored, leftovers))
+            return;
+    } else {
+        loadRows(*stored);
+    }
+    for (const QString &oldKey : std::as_const(leftovers))
+        m_preferences.remove(oldKey);
 }
 
-void EventStore::loadPendingDeletes()
+void EventStore::loadRows(const StoredEventRows &stored)
 {
-    const QVariant stored = m_preferences.object(pendingDeletesKey);
-    if (!stored.isValid())
-        return;
-    if (const auto ids = m_preferences.stringList(pendingDeletesKey))
-        m_pendingDeletes = *ids;
-    else
-        keepUnreadable(QStringLiteral("pendingDeletes"),
-                       stored.metaType() == QMetaType::fromType<QByteArray>() ? stored.toByteArray()
-                                                                              : stored.toString().toUtf8());
+    m_events.reserve(stored.rows.size());
+    m_positions.reserve(stored.rows.size());
+    for (const StoredEventRow &row : stored.rows) {
+        auto event = EventCodec::decodeEvent(row.data);
+        if (!event) {
+            // Left in its row and copied aside: no later write touches a row it does not know.
+            QString safeId = row.id.left(64);
+            safeId.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != u'-'; });
+            keepUnreadable(QStringLiteral("event-") + safeId, row.data);
+            continue;
+        }
+        event->id = row.id;
+        m_events.append(std::move(*event));
+        m_positions.append(row.position);
+    }
+    m_pendingDeletes = stored.pendingDeletions;
+    m_syncedAccount = stored.syncedAccount;
+    m_dayIndex.invalidate();
+}
+
+// An earlier version kept the whole list as one preference value. It is moved into rows in one
+// transaction that also marks the migration done; the old values are removed only afterwards.
+bool EventStore::migrateFromPreferences(const StoredEventRows &stored, QStringList &leftovers)
+{
+    loadRows(stored); // rows a migration cut short are replaced whole below
+    QList<CalendarEvent> events;
+    if (m_preferences.object(key).isValid()) {
+        const auto bytes = m_preferences.bytes(key);
+        const auto decoded = bytes ? EventCodec::decode(*bytes) : std::nullopt;
+        if (decoded)
+            events = *decoded;
+        else if (!keepUnreadable(QStringLiteral("events"),
+                                 bytes ? *bytes : m_preferences.object(key).toString().toUtf8()))
+            leftovers.removeAll(key); // without a copy, the only one stays where it is
+    } else {
+        events = m_events;
+    }
+    const QVariant deletes = m_preferences.object(pendingDeletesKey);
+    if (deletes.isValid()) {
+        if (const auto ids = m_preferences.stringList(pendingDeletesKey))
+            m_pendingDeletes = *ids;
+        else if (!keepUnreadable(QStringLiteral("pendingDeletes"),
+                                 deletes.metaType() == QMetaType::fromType<QByteArray>() ? deletes.toByteArray()
+                                                                                         : deletes.toString().toUtf8()))
+            leftovers.removeAll(pendingDeletesKey);
+    }
+    if (const auto account = m_preferences.string(syncedAccountKey))
+        m_syncedAccount = account;
+
+    m_events = std::move(events);
+    m_positions.clear();
+    m_unsaved = {};
+    EventRowChange change;
+    change.removeAllRows = true;
+    change.markMigrated = true;
+    change.pendingDeletions = m_pendingDeletes;
+    change.syncedAccount = m_syncedAccount;
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        m_positions.append(double(i));
+        if (const auto data = EventCodec::encodeEvent(m_events.at(i)))
+            change.written.append(StoredEventRow{m_events.at(i).id, double(i), *data});
+    }
+    m_indexById.clear();
+    m_dayIndex.invalidate();
+    if (!m_rows.apply(change)) {
+        // Kept in the old form; the next start tries again. Until then every change is held in
+        // memory and shown as unsaved.
+        setSaveError(m_rows.lastError());
+        for (qsizetype i = 0; i < m_events.size(); ++i)
+            markWritten(i);
+        m_unsaved.pendingDeletes = m_unsaved.syncedAccount = true;
+        m_retryTimer.start();
+        return false;
+    }
+    if (m_reschedule)
+        m_reschedule(m_events);
+    return true;
 }
 
 // The list starts without the unreadable data; the copy keeps it from the next save.
-void EventStore::keepUnreadable(const QString &name, const QByteArray &bytes) const
+bool EventStore::keepUnreadable(const QString &name, const QByteArray &bytes) const
 {
-    RecoveryCopy::keep(m_recoveryFolder, name, bytes);
+    return RecoveryCopy::keep(m_recoveryFolder, name, bytes);
+}
+
+EventStore::WriteBatch::~WriteBatch()
+{
+    if (--m_store.m_batchDepth == 0)
+        m_store.save();
+}
+
+void EventStore::markWritten(qsizetype index)
+{
+    const CalendarEvent &event = m_events.at(index);
+    const auto data = EventCodec::encodeEvent(event);
+    if (!data) {
+        qWarning("Dayloom: the event %s could not be encoded; it was not saved.", qUtf8Printable(event.id));
+        return;
+    }
+    m_unsaved.rows.insert(event.id, StoredEventRow{event.id, m_positions.at(index), *data});
+    noteUnsaved();
+}
+
+void EventStore::markRemoved(const QString &id)
+{
+    m_unsaved.rows.insert(id, std::nullopt);
+    noteUnsaved();
+}
+
+void EventStore::noteUnsaved()
+{
+    if (!m_unsavedSince)
+        m_unsavedSince = Clock::shared().now();
+}
+
+EventRowChange EventStore::unsavedChange() const
+{
+    EventRowChange change;
+    for (auto it = m_unsaved.rows.cbegin(); it != m_unsaved.rows.cend(); ++it) {
+        if (it.value())
+            change.written.append(*it.value());
+        else
+            change.removed.append(it.key());
+    }
+    if (m_unsaved.pendingDeletes)
+        change.pendingDeletions = m_pendingDeletes;
+    if (m_unsaved.syncedAccount)
+        change.syncedAccount = m_syncedAccount;
+    return change;
+}
+
+bool EventStore::retrySave()
+{
+    if (m_unsaved.isEmpty())
+        return true;
+    if (!m_rows.apply(unsavedChange())) {
+        setSaveError(m_rows.lastError().isEmpty() ? QStringLiteral("the database refused the write")
+                                                  : m_rows.lastError());
+        m_retryTimer.start();
+        return false;
+    }
+    m_unsaved = {};
+    m_unsavedSince.reset();
+    m_retryTimer.stop();
+    setSaveError(QString());
+    return true;
+}
+
+void EventStore::setSaveError(const QString &error)
+{
+    if (error == m_saveError)
+        return;
+    m_saveError = error;
+    emit saveErrorChanged();
+}
+
+QString EventStore::storageLocation() const
+{
+    return m_rows.location();
 }
 
 void EventStore::save()
 {
-    m_saveTimer.stop();
-    if (const auto bytes = EventCodec::encode(m_events))
-        m_preferences.setBytes(key, *bytes);
-    else
-        qWarning("Dayloom: the event list could not be encoded; it was not saved.");
-    if (m_reschedule)
-        m_reschedule(m_events);
+    if (m_batchDepth == 0)
+        retrySave();
 }
 
 void EventStore::changed()
 {
     save();
+    if (m_reschedule)
+        m_reschedule(m_events);
     emit eventsChanged();
+}
+
+// One event was added, replaced or removed: only its reminders are looked at again, where an
+// updater is installed.
+void EventStore::changedOne(const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after)
+{
+    save();
+    if (m_updateReminders)
+        m_updateReminders(before, after);
+    else if (m_reschedule)
+        m_reschedule(m_events);
+    emit eventsChanged();
+}
+
+qsizetype EventStore::indexOfId(const QString &id) const
+{
+    if (m_indexById.isEmpty() && !m_events.isEmpty()) {
+        m_indexById.reserve(m_events.size());
+        for (qsizetype i = m_events.size() - 1; i >= 0; --i)
+            m_indexById.insert(m_events.at(i).id, i); // the first of equal ids wins
+    }
+    return m_indexById.value(id, -1);
 }
 
 void EventStore::setEvents(QList<CalendarEvent> events)
 {
-    m_events = std::move(events);
+    // Rows keep their positions while the events keep their order; an event new to the list, or
+    // one that moved before an event it used to follow, gets a position between its neighbours.
+    QHash<QString, qsizetype> before;
+    before.reserve(m_events.size());
+    for (qsizetype i = 0; i < m_events.size(); ++i)
+        before.insert(m_events.at(i).id, i);
+    QList<double> positions(events.size(), 0);
+    QList<bool> placed(events.size(), false);
+    double last = -std::numeric_limits<double>::infinity();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const auto it = before.constFind(events.at(i).id);
+        if (it != before.cend() && m_positions.at(*it) > last) {
+            positions[i] = last = m_positions.at(*it);
+            placed[i] = true;
+        }
+    }
+    bool renumber = false;
+    for (qsizetype i = 0; i < events.size();) {
+        if (placed.at(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < events.size() && !placed.at(end))
+            ++end;
+        const double low = i > 0 ? positions.at(i - 1) : (end < events.size() ? positions.at(end) - double(end - i) - 1 : 0);
+        const double high = end < events.size() ? positions.at(end) : low + double(end - i) + 1;
+        const double step = (high - low) / double(end - i + 1);
+        if (!(step > 1e-6))
+            renumber = true;
+        for (qsizetype k = i; k < end; ++k)
+            positions[k] = low + step * double(k - i + 1);
+        i = end;
+    }
+    if (renumber) {
+        for (qsizetype i = 0; i < positions.size(); ++i)
+            positions[i] = double(i);
+    }
+
+    const WriteBatch batch(*this);
+    QSet<QString> kept;
+    kept.reserve(events.size());
+    for (const CalendarEvent &event : std::as_const(events))
+        kept.insert(event.id);
+    for (const CalendarEvent &old : std::as_const(m_events)) {
+        if (!kept.contains(old.id))
+            markRemoved(old.id);
+    }
+    const QList<CalendarEvent> previous = std::exchange(m_events, std::move(events));
+    const QList<double> previousPositions = std::exchange(m_positions, positions);
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        const auto it = before.constFind(m_events.at(i).id);
+        const bool same = it != before.cend() && previousPositions.at(*it) == positions.at(i)
+                && previous.at(*it) == m_events.at(i);
+        if (!same)
+            markWritten(i);
+    }
+    m_indexById.clear();
     m_dayIndex.invalidate();
     changed();
 }
@@ -97,8 +333,13 @@ void EventStore::setEventAt(qsizetype index, const CalendarEvent &event)
         return;
     const CalendarEvent before = m_events.at(index);
     m_events[index] = event;
+    if (before.id != event.id) {
+        m_indexById.clear();
+        markRemoved(before.id);
+    }
+    markWritten(index);
     m_dayIndex.replaced(index, before, event, m_calendar);
-    changed();
+    changedOne(before, event);
 }
 
 void EventStore::setCalendar(const Calendar &calendar)
@@ -117,21 +358,75 @@ void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)
         return;
     const CalendarEvent before = m_events.at(index);
     m_events[index] = event;
+    if (before.id != event.id) {
+        m_indexById.clear();
+        markRemoved(before.id);
+    }
+    markWritten(index);
     m_dayIndex.replaced(index, before, event, m_calendar);
+    m_laterChangeWaiting = true;
     if (!m_saveTimer.isActive())
         m_saveTimer.start();
 }
 
 void EventStore::flushPendingSave()
 {
-    if (m_saveTimer.isActive())
+    m_saveTimer.stop();
+    if (std::exchange(m_laterChangeWaiting, false))
         changed();
 }
 
 void EventStore::setPendingDeletes(const QStringList &ids)
 {
     m_pendingDeletes = ids;
-    m_preferences.setStringList(pendingDeletesKey, m_pendingDeletes);
+    m_unsaved.pendingDeletes = true;
+    noteUnsaved();
+    save();
+}
+
+void EventStore::setSyncedAccount(const std::optional<QString> &account)
+{
+    if (account == m_syncedAccount)
+        return;
+    m_syncedAccount = account;
+    m_unsaved.syncedAccount = true;
+    noteUnsaved();
+    save();
+}
+
+void EventStore::switchSyncedAccount(QList<CalendarEvent> kept, const QString &account)
+{
+    const WriteBatch batch(*this);
+    setEvents(std::move(kept));
+    setPendingDeletes({});
+    setSyncedAccount(account);
+}
+
+std::optional<QByteArray> EventStore::exportedList() const
+{
+    QList<QByteArray> elements;
+    elements.reserve(m_events.size());
+    for (const CalendarEvent &event : m_events) {
+        const auto data = EventCodec::encodeEvent(event);
+        if (!data)
+            return std::nullopt;
+        elements.append(*data);
+    }
+    return EventCodec::joinEncoded(elements);
+}
+
+std::optional<QByteArray> EventStore::exportStoredList(Preferences &preferences)
+{
+    const auto stored = preferences.eventRows().load();
+    if (!stored)
+        return std::nullopt;
+    if (!stored->migrated)
+        return preferences.bytes(key).value_or(QByteArray("[]"));
+    QList<QByteArray> elements;
+    elements.reserve(stored->rows.size());
+    for (const StoredEventRow &row : stored->rows)
+        elements.append(row.data);
+    return EventCodec::joinEncoded(elements);
 }
 
 void EventStore::setSyncing(bool syncing)
@@ -188,8 +483,12 @@ void EventStore::add(CalendarEvent event)
         event.localEventId = localId;
     event.isDirty = !localId;
     m_events.append(std::move(event));
+    m_positions.append(m_positions.isEmpty() ? 0 : std::floor(m_positions.constLast()) + 1);
+    if (!m_indexById.isEmpty() && !m_indexById.contains(m_events.constLast().id))
+        m_indexById.insert(m_events.constLast().id, m_events.size() - 1);
+    markWritten(m_events.size() - 1);
     m_dayIndex.appended(m_events, m_calendar);
-    changed();
+    changedOne(std::nullopt, m_events.constLast());
     // An event created in the local calendar database is never pushed to Google.
     if (!localId)
         requestSync();
@@ -205,10 +504,9 @@ void EventStore::update(CalendarEvent event)
             event.isDirty = false;
         }
     }
-    const auto it = std::find_if(m_events.cbegin(), m_events.cend(),
-                                 [&](const CalendarEvent &stored) { return stored.id == event.id; });
-    if (it != m_events.cend())
-        setEventAt(it - m_events.cbegin(), event);
+    const qsizetype index = indexOfId(event.id);
+    if (index >= 0)
+        setEventAt(index, event);
     if (!inLocalCalendar)
         requestSync();
 }
@@ -228,14 +526,33 @@ void EventStore::remove(const CalendarEvent &event)
             remoteIds.append(remoteIdsOf(stored));
     }
     remoteIds.removeDuplicates();
-    if (m_events.removeIf([&](const CalendarEvent &stored) { return stored.id == id; }) > 0)
-        m_dayIndex.invalidate(); // positions after the removed events moved
-    clearSyncIssue(id);
-    changed();
-    if (!remoteIds.isEmpty()) {
-        setPendingDeletes(m_pendingDeletes + remoteIds);
-        requestSync();
+    // The row's removal and the deletion it owes Google are one commit: a crash between two
+    // writes would bring the event back with the next pull.
+    std::optional<CalendarEvent> removed;
+    {
+        const WriteBatch batch(*this);
+        for (qsizetype i = m_events.size() - 1; i >= 0; --i) {
+            if (m_events.at(i).id != id)
+                continue;
+            removed = m_events.takeAt(i);
+            m_positions.removeAt(i);
+        }
+        if (removed) {
+            m_indexById.clear();
+            m_dayIndex.invalidate(); // positions after the removed events moved
+            markRemoved(id);
+        }
+        clearSyncIssue(id);
+        if (!remoteIds.isEmpty())
+            setPendingDeletes(m_pendingDeletes + remoteIds);
     }
+    if (m_updateReminders)
+        m_updateReminders(removed, std::nullopt);
+    else if (m_reschedule)
+        m_reschedule(m_events);
+    emit eventsChanged();
+    if (!remoteIds.isEmpty())
+        requestSync();
 }
 
 // The Google event a stored event is linked to or, while a Google user is signed in, the one an
@@ -253,8 +570,10 @@ QStringList EventStore::remoteIdsOf(const CalendarEvent &stored) const
 
 void EventStore::clearAll()
 {
+    const WriteBatch batch(*this);
     setEvents({});
     setPendingDeletes({});
+    setSyncedAccount(std::nullopt);
     if (!m_syncIssues.isEmpty()) {
         m_syncIssues.clear();
         emit syncIssuesChanged();

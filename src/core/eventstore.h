@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "calendarevent.h"
 #include "eventdayindex.h"
+#include "eventrowstore.h"
 #include "repeatrule.h"
 #include "storedkeys.h"
 
@@ -34,13 +35,16 @@ public:
     virtual std::optional<QString> remoteIdOfUnlinked(const CalendarEvent &) const { return std::nullopt; }
 };
 
-// The single owner of the user's events. Every change of the list is written through to the
-// preference store at once (no flush exists), and reminders are rebuilt after each write.
+// The single owner of the user's events. The events are kept one per row in the preference
+// database (see EventRowStore): a change writes the rows it touches at once, in one transaction
+// with the pending deletions it causes. A write that fails keeps the change in memory, says so
+// through saveError, and is tried again with the next change and on a timer.
 class EventStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(QString lastSyncError READ lastSyncErrorText NOTIFY lastSyncErrorChanged)
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
 
 public:
     // Write-back hooks into the local calendar database, installed by its bridge.
@@ -48,14 +52,20 @@ public:
     using LocalCreator = std::function<std::optional<QString>(const CalendarEvent &)>;
     using LocalDeleter = std::function<bool(const QString &localEventId)>;
     using RemindersRescheduler = std::function<void(const QList<CalendarEvent> &)>;
+    // Told the events before and after one change of single events (either side may be absent).
+    using ReminderUpdater = std::function<void(const std::optional<CalendarEvent> &before,
+                                               const std::optional<CalendarEvent> &after)>;
 
+    // Where earlier versions kept the whole list, its pending deletions and the synchronised
+    // account, as preference values: read once and moved into the event rows.
     static inline const QString key = QStringLiteral("dayloom.events");
     static inline const QString pendingDeletesKey = QStringLiteral("dayloom.pendingDeletes");
     static inline const QString syncedAccountKey = QStringLiteral("dayloom.syncedAccountEmail");
     static inline const QString showGoogleEventsKey = QStringLiteral("dayloom.showGoogleEvents");
     static inline const QString &showLocalEventsKey = StoredKeys::showLocalEvents;
 
-    // Loads the stored list and pending deletions. Stored data that cannot be read is copied into
+    // Loads the stored rows, pending deletions and synchronised account, moving a list kept by an
+    // earlier version into rows first. Stored data that cannot be read is copied into
     // `recoveryFolder` (default: "Recovered" in the application data directory) before anything
     // could overwrite it, and the store starts without it.
     explicit EventStore(Preferences &preferences, QObject *parent = nullptr,
@@ -64,7 +74,7 @@ public:
     ~EventStore() override;
 
     const QList<CalendarEvent> &events() const { return m_events; }
-    // Whole and element-wise assignment; both save, even when nothing changed.
+    // Whole and element-wise assignment; each writes the rows that differ from the list before.
     void setEvents(QList<CalendarEvent> events);
     void setEventAt(qsizetype index, const CalendarEvent &event);
     // Changes an event now and writes the list with the next save, at the latest after
@@ -75,6 +85,30 @@ public:
 
     const QStringList &pendingDeletes() const { return m_pendingDeletes; }
     void setPendingDeletes(const QStringList &ids);
+    // The Google account the synchronised events belong to.
+    std::optional<QString> syncedAccount() const { return m_syncedAccount; }
+    void setSyncedAccount(const std::optional<QString> &account);
+    // Another account signs in: its events replace the old account's, with no pending deletion
+    // left, in one write.
+    void switchSyncedAccount(QList<CalendarEvent> kept, const QString &account);
+
+    // Why the last write of the events failed; empty while everything is stored.
+    QString saveError() const { return m_saveError; }
+    bool hasUnsavedChanges() const { return !m_unsaved.isEmpty(); }
+    // When the oldest change not yet stored was made (by the shared clock).
+    std::optional<Instant> unsavedSince() const { return m_unsavedSince; }
+    // Where the events are kept, for messages.
+    QString storageLocation() const;
+    // Tries to store what is waiting now; true when nothing is left unsaved.
+    bool retrySave();
+    static constexpr int retryDelay = 5000; // milliseconds between attempts while writes fail
+    // The whole list in the single-value form earlier versions kept, for a backup or a downgrade.
+    std::optional<QByteArray> exportedList() const;
+    // The list as stored on disk in `preferences`, in the single-value form (what a store opened on
+    // them would read); nothing when the rows cannot be read.
+    static std::optional<QByteArray> exportStoredList(Preferences &preferences);
+    // Bytes the database took for the last write (0 where unknown).
+    qint64 bytesOfLastWrite() const { return m_rows.bytesWrittenByLastApply(); }
 
     bool isSyncing() const { return m_isSyncing; }
     void setSyncing(bool syncing);
@@ -130,7 +164,10 @@ public:
     void setLocalDeleter(LocalDeleter hook) { m_localDeleter = std::move(hook); }
     bool hasLocalHooks() const { return m_localWriter && m_localCreator && m_localDeleter; }
 
+    // The full rebuild runs after whole-list changes; single changes go to the updater when one is
+    // installed.
     void setRemindersRescheduler(RemindersRescheduler rescheduler) { m_reschedule = std::move(rescheduler); }
+    void setReminderUpdater(ReminderUpdater updater) { m_updateReminders = std::move(updater); }
     void setSynchroniser(EventSynchroniser *synchroniser) { m_synchroniser = synchroniser; }
     void setSignInClient(GoogleSignInClient *client) { m_signIn = client; }
     // A new calendar (time zone, first weekday) moves day boundaries: the day index starts afresh,
@@ -145,13 +182,43 @@ signals:
     void isSyncingChanged();
     void lastSyncErrorChanged();
     void syncIssuesChanged();
+    void saveErrorChanged();
 
 private:
+    // A change of the rows not yet stored: the row to write, or nothing to remove it.
+    struct UnsavedChanges
+    {
+        QHash<QString, std::optional<StoredEventRow>> rows;
+        bool pendingDeletes = false;
+        bool syncedAccount = false;
+        bool isEmpty() const { return rows.isEmpty() && !pendingDeletes && !syncedAccount; }
+    };
+    // Changes made while one is alive are written together when the outermost one ends.
+    class WriteBatch
+    {
+    public:
+        explicit WriteBatch(EventStore &store) : m_store(store) { ++m_store.m_batchDepth; }
+        ~WriteBatch();
+        WriteBatch(const WriteBatch &) = delete;
+        WriteBatch &operator=(const WriteBatch &) = delete;
+
+    private:
+        EventStore &m_store;
+    };
+
     void load();
-    void loadPendingDeletes();
+    bool migrateFromPreferences(const StoredEventRows &stored, QStringList &leftovers);
+    void loadRows(const StoredEventRows &stored);
     void save();
     void changed(); // saves the list and announces it
-    void keepUnreadable(const QString &name, const QByteArray &bytes) const;
+    void changedOne(const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after);
+    void markWritten(qsizetype index);
+    void markRemoved(const QString &id);
+    void noteUnsaved();
+    void setSaveError(const QString &error);
+    EventRowChange unsavedChange() const;
+    qsizetype indexOfId(const QString &id) const;
+    bool keepUnreadable(const QString &name, const QByteArray &bytes) const;
     GoogleSignInClient &signIn() const;
     QStringList remoteIdsOf(const CalendarEvent &stored) const;
 
@@ -162,19 +229,30 @@ private:
     };
 
     Preferences &m_preferences;
+    EventRowStore &m_rows;
     QString m_recoveryFolder;
     Calendar m_calendar;
     QList<CalendarEvent> m_events;
+    QList<double> m_positions; // each event's row position, in list order
+    mutable QHash<QString, qsizetype> m_indexById; // empty: rebuilt on the next lookup
     QStringList m_pendingDeletes;
+    std::optional<QString> m_syncedAccount;
+    UnsavedChanges m_unsaved;
+    std::optional<Instant> m_unsavedSince;
+    QString m_saveError;
+    int m_batchDepth = 0;
+    QTimer m_retryTimer;
     bool m_isSyncing = false;
     std::optional<QString> m_lastSyncError;
     LocalWriter m_localWriter;
     LocalCreator m_localCreator;
     LocalDeleter m_localDeleter;
     RemindersRescheduler m_reschedule;
+    ReminderUpdater m_updateReminders;
     EventSynchroniser *m_synchroniser = nullptr;
     GoogleSignInClient *m_signIn = nullptr;
     mutable EventDayIndex m_dayIndex; // filled by the const day queries
     QTimer m_saveTimer;
+    bool m_laterChangeWaiting = false; // a setEventAtLater change not yet announced
     QHash<QString, SyncIssue> m_syncIssues;
 };

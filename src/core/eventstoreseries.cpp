@@ -103,11 +103,15 @@ void EventStore::removeSeries(const CalendarEvent &event)
         removedGoogleIds.append(remoteIdsOf(member));
         clearSyncIssue(member.id);
     }
-    setEvents(std::move(kept));
-    if (!removedGoogleIds.isEmpty()) {
-        setPendingDeletes(m_pendingDeletes + removedGoogleIds);
-        requestSync();
+    {
+        // The rows' removal and the deletions they owe Google are one commit.
+        const WriteBatch batch(*this);
+        setEvents(std::move(kept));
+        if (!removedGoogleIds.isEmpty())
+            setPendingDeletes(m_pendingDeletes + removedGoogleIds);
     }
+    if (!removedGoogleIds.isEmpty())
+        requestSync();
 }
 
 int EventStore::seriesCount(const CalendarEvent &event) const

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -235,8 +236,87 @@ QCoro::Task<> NotificationScheduler::deliverLateReminders(QList<CalendarEvent> e
 
 void NotificationScheduler::reschedule(QList<CalendarEvent> events)
 {
+    m_rebuildWaiting = true;
     // The timer belongs to this object, so a callback can only run while the scheduler exists.
-    m_timer->start(pause, [this, events = std::move(events)] { rebuild(events); });
+    m_timer->start(pause, [this, events = std::move(events)] {
+        m_rebuildWaiting = false;
+        rebuild(events);
+    });
+}
+
+void NotificationScheduler::updateEvent(const std::optional<CalendarEvent> &before,
+                                        const std::optional<CalendarEvent> &after, QList<CalendarEvent> events)
+{
+    if (m_rebuildWaiting || m_deliveringLate || !m_hasSchedule) {
+        reschedule(std::move(events));
+        return;
+    }
+    replaceEventRequests(before, after, std::move(events));
+}
+
+QCoro::Task<> NotificationScheduler::replaceEventRequests(std::optional<CalendarEvent> before,
+                                                          std::optional<CalendarEvent> after,
+                                                          QList<CalendarEvent> events)
+{
+    const Calendar calendar = this->calendar();
+    const Instant now = clock().now();
+    QStringList removed;
+    if (before) {
+        const QString canonicalId = Uuid::normalized(before->id);
+        const QString eventPrefix = prefix + (canonicalId.isEmpty() ? before->id : canonicalId) + QLatin1Char('.');
+        for (auto it = m_scheduled.cbegin(); it != m_scheduled.cend(); ++it) {
+            if (it.key().startsWith(eventPrefix))
+                removed.append(it.key());
+        }
+    }
+    // Reminders of other events left out of a full schedule fire no earlier than its latest one.
+    Instant latest = Instant::fromSeconds(-std::numeric_limits<double>::infinity());
+    for (const Instant fireTime : std::as_const(m_scheduled))
+        latest = std::max(latest, fireTime, [](Instant a, Instant b) { return a.seconds < b.seconds; });
+    const bool wasFull = m_scheduleIsFull;
+    QList<CalendarEvent> single;
+    if (after)
+        single.append(*after);
+    std::vector<Reminder> added = collectReminders(single, preferences().integer(defaultReminderKey), calendar,
+                                                   [&](Instant fireTime) {
+                                                       return fireTime > now && (!wasFull || fireTime < latest);
+                                                   });
+    for (const QString &id : std::as_const(removed))
+        m_scheduled.remove(id);
+    if (wasFull && m_scheduled.size() + qsizetype(added.size()) < maximumRequests) {
+        // A slot opened that only a reminder of another event can fill.
+        reschedule(std::move(events));
+        co_return;
+    }
+    for (const Reminder &reminder : added)
+        m_scheduled.insert(requestFor(reminder, calendar).identifier, reminder.fireTime);
+    // Too many now: the latest ones go, and reminders left out fire no earlier than what stays.
+    while (m_scheduled.size() > maximumRequests) {
+        auto latestIt = m_scheduled.begin();
+        for (auto it = m_scheduled.begin(); it != m_scheduled.end(); ++it) {
+            if (latestIt->seconds < it->seconds)
+                latestIt = it;
+        }
+        removed.append(latestIt.key());
+        m_scheduled.erase(latestIt);
+        m_scheduleIsFull = true;
+    }
+    QPointer<NotificationScheduler> self(this);
+    if (!removed.isEmpty())
+        center().removePendingRequests(removed);
+    if (added.empty())
+        co_return;
+    const NotificationAuthorization authorization = co_await center().authorizationStatus();
+    if (!self || !isGranted(authorization))
+        co_return;
+    for (const Reminder &reminder : added) {
+        const NotificationRequest request = requestFor(reminder, calendar);
+        if (!self->m_scheduled.contains(request.identifier))
+            continue; // dropped again for want of room
+        co_await center().add(request);
+        if (!self)
+            co_return;
+    }
 }
 
 QCoro::Task<> NotificationScheduler::rebuild(QList<CalendarEvent> events)
@@ -260,6 +340,9 @@ QCoro::Task<> NotificationScheduler::rebuild(QList<CalendarEvent> events)
             ours.append(request.identifier);
     }
     center().removePendingRequests(ours);
+    m_scheduled.clear();
+    m_scheduleIsFull = reminders.size() >= size_t(maximumRequests);
+    m_hasSchedule = true;
     if (reminders.empty())
         co_return;
 
@@ -268,9 +351,11 @@ QCoro::Task<> NotificationScheduler::rebuild(QList<CalendarEvent> events)
         co_return;
     for (const Reminder &reminder : reminders) {
         // A request the center refuses is skipped.
-        co_await center().add(requestFor(reminder, calendar));
+        const NotificationRequest request = requestFor(reminder, calendar);
+        co_await center().add(request);
         if (!self)
             co_return;
+        m_scheduled.insert(request.identifier, reminder.fireTime);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include <QHash>
+
 class Clock;
 class Preferences;
 
@@ -63,6 +65,13 @@ public:
     // call replaces the list. Returns at once, so callers may call it on every change.
     void reschedule(QList<CalendarEvent> events);
 
+    // One event was added, changed or removed (`before`/`after` absent for an add or a removal):
+    // only that event's requests are replaced, and only while that gives the same 60 soonest
+    // reminders a rebuild would; otherwise (a slot freed in a full schedule, a rebuild already
+    // waiting) it falls back to reschedule(events).
+    void updateEvent(const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after,
+                     QList<CalendarEvent> events);
+
     // Removes every pending request whose identifier starts with `prefix` and, with permission,
     // adds the reminders of `events` that lie ahead, at most the 60 soonest.
     QCoro::Task<> rebuild(QList<CalendarEvent> events);
@@ -89,7 +98,16 @@ private:
     Preferences *m_preferences = nullptr;
     const Clock *m_clock = nullptr;
     std::optional<Calendar> m_calendar;
+    QCoro::Task<> replaceEventRequests(std::optional<CalendarEvent> before, std::optional<CalendarEvent> after,
+                                       QList<CalendarEvent> events);
+
     std::unique_ptr<PauseTimer> m_timer;
+    bool m_rebuildWaiting = false;
+    // What the last rebuild (and the updates since) scheduled: identifier and fire time, and
+    // whether reminders were left out for want of room.
+    QHash<QString, Instant> m_scheduled;
+    bool m_scheduleIsFull = false;
+    bool m_hasSchedule = false;
     bool m_deliveringLate = false;
     std::optional<QList<CalendarEvent>> m_rebuildAfterLateDelivery;
 };

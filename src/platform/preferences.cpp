@@ -86,11 +86,8 @@ bool Preferences::store(const QString &key, QVariant value)
     if (unchanged && !m_notDurable.contains(key))
         return true;
     const bool durable = m_backend->write(key, value);
-    if (durable)
-        m_notDurable.remove(key);
-    else
-        m_notDurable.insert(key);
     m_values.insert(key, std::move(value));
+    noteDurability(key, durable);
     if (!unchanged)
         emit valueChanged(key);
     return durable;
@@ -126,11 +123,45 @@ bool Preferences::remove(const QString &key)
     if (!m_values.contains(key) && !m_notDurable.contains(key))
         return true;
     const bool durable = m_backend->remove(key);
-    if (durable)
-        m_notDurable.remove(key);
-    else
-        m_notDurable.insert(key);
-    if (m_values.remove(key))
+    const bool removed = m_values.remove(key);
+    noteDurability(key, durable);
+    if (removed)
         emit valueChanged(key);
     return durable;
+}
+
+void Preferences::noteDurability(const QString &key, bool durable)
+{
+    const bool wasUnsaved = !m_notDurable.isEmpty();
+    if (durable) {
+        m_notDurable.remove(key);
+    } else {
+        m_notDurable.insert(key);
+        m_writeError = m_backend->lastError();
+        if (m_writeError.isEmpty())
+            m_writeError = QStringLiteral("the database refused the write");
+    }
+    // Another value may still be waiting: retried with it, so one success stores them all.
+    if (durable && !m_notDurable.isEmpty())
+        retryUnsaved();
+    if (wasUnsaved != !m_notDurable.isEmpty())
+        emit unsavedValuesChanged();
+}
+
+bool Preferences::retryUnsaved()
+{
+    const bool wasUnsaved = !m_notDurable.isEmpty();
+    const QSet<QString> waiting = m_notDurable;
+    for (const QString &key : waiting) {
+        const auto it = m_values.constFind(key);
+        const bool durable = it != m_values.cend() ? m_backend->write(key, *it) : m_backend->remove(key);
+        if (!durable) {
+            m_writeError = m_backend->lastError();
+            break;
+        }
+        m_notDurable.remove(key);
+    }
+    if (wasUnsaved && m_notDurable.isEmpty())
+        emit unsavedValuesChanged();
+    return m_notDurable.isEmpty();
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "eventrowstore.h"
+
 #include <memory>
 #include <optional>
 
@@ -19,9 +21,18 @@ public:
     // Each call is one committed transaction; false when the value could not be stored.
     virtual bool write(const QString &key, const QVariant &value) = 0;
     virtual bool remove(const QString &key) = 0;
+    // Why the last write or removal failed, for the user; empty when not known.
+    virtual QString lastError() const { return {}; }
+    // Where the values are kept, for the user; empty for memory.
+    virtual QString location() const { return {}; }
     // Erases what removed values leave behind: copies of unreadable stores kept aside, and the
     // space removed values still take in the backend's files.
     virtual void eraseLeftovers() {}
+    // The event rows kept beside the values; in memory unless the backend keeps them itself.
+    virtual EventRowStore &eventRows() { return m_memoryEventRows; }
+
+private:
+    MemoryEventRowStore m_memoryEventRows;
 };
 
 // The per-user key-value store. Values are typed; reading a key as another type than the one it
@@ -55,6 +66,8 @@ public:
     // Part of deleting the user's data, after the keys are removed: nothing of their values stays
     // readable in the backend's files.
     void eraseLeftovers() { m_backend->eraseLeftovers(); }
+    // The event rows of the same database, for the event store.
+    EventRowStore &eventRows() const { return m_backend->eventRows(); }
 
     // Each setter returns false when the value could not be made durable; the new value is still
     // what the store reports until the next change.
@@ -65,9 +78,18 @@ public:
     bool setStringList(const QString &key, const QStringList &value);
     bool remove(const QString &key);
 
+    // Values whose last write did not reach the backend are written again; true when none is left.
+    bool retryUnsaved();
+    bool hasUnsavedValues() const { return !m_notDurable.isEmpty(); }
+    // Why the last write failed while values are unsaved; empty otherwise.
+    QString writeError() const { return m_notDurable.isEmpty() ? QString() : m_writeError; }
+    QString location() const { return m_backend->location(); }
+
 signals:
     // Emitted after a write that changed the value of `key`, or its removal.
     void valueChanged(const QString &key);
+    // Emitted when values become unsaved, or all of them saved again.
+    void unsavedValuesChanged();
 
 private:
     bool store(const QString &key, QVariant value);
@@ -76,5 +98,8 @@ private:
 
     std::unique_ptr<PreferenceBackend> m_backend;
     QHash<QString, QVariant> m_values;
+    void noteDurability(const QString &key, bool durable);
+
     QSet<QString> m_notDurable; // keys whose last write did not reach the backend
+    QString m_writeError;
 };

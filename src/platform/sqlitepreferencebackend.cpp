@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -97,8 +98,9 @@ SqlitePreferenceBackend::SqlitePreferenceBackend(const QString &path, SqliteOpen
         if (result == Attempt::Opened)
             return;
         // A failed integrity check leaves no SQLite error behind; it names itself.
-        const QString reason = m_db && sqlite3_errcode(m_db) == SQLITE_OK ? QStringLiteral("its integrity check failed")
-                                                                          : lastError();
+        const QString reason = result == Attempt::ReadOnly ? QStringLiteral("the file is read-only")
+                : m_db && sqlite3_errcode(m_db) == SQLITE_OK  ? QStringLiteral("its integrity check failed")
+                                                              : lastError();
         if (result == Attempt::Damaged) {
             close();
             if (!moveAside(reason)) {
@@ -135,6 +137,13 @@ SqlitePreferenceBackend::Attempt SqlitePreferenceBackend::openAndRead(int busyWa
     bool damaged = false;
     if (!readAll(m_initialValues, damaged))
         return damaged ? Attempt::Damaged : failure();
+    // A file we may read but not write would take every change and keep none of them.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return Attempt::ReadOnly;
+    useSmallPages();
+    m_eventRows = std::make_unique<SqliteEventRowStore>(m_db, QDir::toNativeSeparators(m_path));
+    if (!m_eventRows->isReady())
+        return failure();
     sqlite3_busy_timeout(m_db, 5000);
     return Attempt::Opened;
 }
@@ -146,6 +155,42 @@ SqlitePreferenceBackend::Attempt SqlitePreferenceBackend::failure()
         return Attempt::Failed;
     const int code = sqlite3_extended_errcode(m_db) & 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Attempt::Damaged : Attempt::Failed;
+}
+
+// Databases of earlier versions have 64 KiB pages, made for one large value; with a row per
+// event, each change would write whole 64 KiB pages. They are rebuilt once with small pages
+// (atomically; on failure, for example without the space for a copy, they stay as they are).
+void SqlitePreferenceBackend::useSmallPages()
+{
+    if (pageSize() <= 4096)
+        return;
+    if (!(exec("PRAGMA journal_mode=DELETE") && exec("PRAGMA page_size=4096") && exec("VACUUM")))
+        qWarning("Dayloom: the preference database %s keeps its large pages: %s", qUtf8Printable(m_path),
+                 qUtf8Printable(lastError()));
+    exec("PRAGMA journal_mode=WAL");
+    limitLogPages();
+}
+
+int SqlitePreferenceBackend::pageSize()
+{
+    sqlite3_stmt *statement = nullptr;
+    int bytes = 4096;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        bytes = std::max(512, sqlite3_column_int(statement, 0));
+    sqlite3_finalize(statement);
+    return bytes;
+}
+
+bool SqlitePreferenceBackend::limitLogPages()
+{
+    sqlite3_wal_autocheckpoint(m_db, std::max(16, (4 << 20) / pageSize()));
+    return true;
+}
+
+EventRowStore &SqlitePreferenceBackend::eventRows()
+{
+    return m_eventRows ? static_cast<EventRowStore &>(*m_eventRows) : PreferenceBackend::eventRows();
 }
 
 SqlitePreferenceBackend::~SqlitePreferenceBackend()
@@ -173,8 +218,13 @@ bool SqlitePreferenceBackend::open(int busyWaitMs)
     // synced at checkpoints, which keeps large writes fast.
     // Large pages and a cache that holds a whole event list keep multi-megabyte values cheap to
     // rewrite; freed pages need not be zeroed, the same data is rewritten right away.
-    return exec("PRAGMA page_size=65536") && exec("PRAGMA secure_delete=OFF") && exec("PRAGMA cache_size=-32768")
+    // Small pages: a change of one event or one value rewrites a page or two. (Databases made
+    // by earlier versions keep their larger pages.)
+    // The log is checkpointed every 4 MB or so and cut back to that size afterwards, so that it
+    // never grows to many times the database on a small disk.
+    return exec("PRAGMA page_size=4096") && exec("PRAGMA secure_delete=OFF") && exec("PRAGMA cache_size=-32768")
             && exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL")
+            && exec("PRAGMA journal_size_limit=4194304") && limitLogPages()
             // A rowid table with a separate key index: looking up a key then never reads another
             // key's multi-megabyte value, as it would in a table clustered on the key.
             && exec("CREATE TABLE IF NOT EXISTS preferences ("
@@ -218,6 +268,7 @@ bool SqlitePreferenceBackend::readAll(QHash<QString, QVariant> &values, bool &da
 
 void SqlitePreferenceBackend::close()
 {
+    m_eventRows.reset();
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_upsertZeroBlob);
     sqlite3_finalize(m_delete);

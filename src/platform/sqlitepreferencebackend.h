@@ -1,6 +1,9 @@
 #pragma once
 
 #include "preferences.h"
+#include "sqliteeventrowstore.h"
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +37,9 @@ public:
     // Removes the databases moved aside as unreadable (this run's and earlier runs'), and
     // rewrites the database without the pages removed values left, emptying its log.
     void eraseLeftovers() override;
+    EventRowStore &eventRows() override;
+    QString lastError() const override;
+    QString location() const override { return m_path; }
 
     // Where the last unreadable database was moved; empty when none was.
     QString movedAsidePath() const { return m_movedAsidePath; }
@@ -42,7 +48,7 @@ public:
     bool isOpen() const { return m_openError.isEmpty(); }
 
 private:
-    enum class Attempt { Opened, Damaged, Failed };
+    enum class Attempt { Opened, Damaged, ReadOnly, Failed };
 
     Attempt openAndRead(int busyWaitMs);
     bool open(int busyWaitMs);
@@ -51,8 +57,10 @@ private:
     void close();
     bool moveAside(const QString &reason);
     bool exec(const char *sql);
+    bool limitLogPages();
+    void useSmallPages();
+    int pageSize();
     bool writeLargeBytes(const QByteArray &key, const QByteArray &bytes);
-    QString lastError() const;
 
     QString m_path;
     QString m_movedAsidePath;
@@ -62,4 +70,5 @@ private:
     sqlite3_stmt *m_upsertZeroBlob = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     QHash<QString, QVariant> m_initialValues;
+    std::unique_ptr<SqliteEventRowStore> m_eventRows;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eventstore.h"
+#include "savestatus.h"
 
 #include <QtQml/qqml.h>
 
@@ -12,4 +13,12 @@ struct EventStoreForeign
     QML_FOREIGN(EventStore)
     QML_NAMED_ELEMENT(EventStore)
     QML_UNCREATABLE("The event store is created by the application.")
+};
+
+struct SaveStatusForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SaveStatus)
+    QML_NAMED_ELEMENT(SaveStatus)
+    QML_UNCREATABLE("The save status is created by the application.")
 };

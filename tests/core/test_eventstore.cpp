@@ -83,7 +83,8 @@ class TestEventStore : public QObject
 
     QList<CalendarEvent> storedEvents() const
     {
-        return EventCodec::decode(m_preferences->bytes(EventStore::key).value_or(QByteArray())).value_or(QList<CalendarEvent>{});
+        return EventCodec::decode(EventStore::exportStoredList(*m_preferences).value_or(QByteArray()))
+                .value_or(QList<CalendarEvent>{});
     }
 
 private slots:
@@ -168,11 +169,11 @@ private slots:
         QCOMPARE(m_synchroniser.runs, 1);
 
         // An id that is not stored replaces and saves nothing, but still asks for a sync.
-        const QByteArray before = m_preferences->bytes(EventStore::key).value();
+        const QByteArray before = EventStore::exportStoredList(*m_preferences).value();
         QSignalSpy changed(store.get(), &EventStore::eventsChanged);
         store->update(timedEvent(u"Stranger"_qs, at(QDate(2024, 3, 3)), at(QDate(2024, 3, 4))));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(m_preferences->bytes(EventStore::key).value(), before);
+        QCOMPARE(EventStore::exportStoredList(*m_preferences).value(), before);
         QCOMPARE(m_synchroniser.runs, 2);
     }
 
@@ -192,7 +193,7 @@ private slots:
         QCOMPARE(store->pendingDeletes(), QStringList{u"g-42"_qs});
         store->clearAll();
         QVERIFY(store->pendingDeletes().isEmpty());
-        QCOMPARE(m_preferences->stringList(EventStore::pendingDeletesKey), QStringList());
+        QVERIFY(m_preferences->eventRows().load()->pendingDeletions.isEmpty());
     }
 
     void everyFieldSurvivesARestart()
@@ -227,7 +228,8 @@ private slots:
         auto store = openStore();
         QVERIFY(store->events().isEmpty());
         QVERIFY(store->pendingDeletes().isEmpty());
-        QCOMPARE(m_preferences->bytes(EventStore::key), damaged); // nothing written at start
+        // Moved into rows without them; the old values go only once their copies are kept.
+        QVERIFY(!m_preferences->contains(EventStore::key));
 
         store->add(timedEvent(u"New"_qs, at(QDate(2024, 3, 3)), at(QDate(2024, 3, 4))));
         const QStringList kept = QDir(recoveryFolder()).entryList(QDir::Files, QDir::Name);
@@ -242,7 +244,7 @@ private slots:
         m_preferences->setBytes(EventStore::key,
                                 JSON([{"title":"Old","date":1,"startTime":2,"endTime":3,"driveFile":{"name":"D","webViewLink":"w"}}]));
         auto store = openStore();
-        const QByteArray rewritten = m_preferences->bytes(EventStore::key).value();
+        const QByteArray rewritten = EventStore::exportStoredList(*m_preferences).value();
         QVERIFY(rewritten.contains(JSON("attachment":{"name":"D","url":"w"})));
         QVERIFY(!rewritten.contains("driveFile"));
         QCOMPARE(storedEvents(), store->events());

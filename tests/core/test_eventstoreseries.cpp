@@ -91,7 +91,7 @@ private slots:
         }
         QCOMPARE(ids.size(), 5);
         QCOMPARE(m_store->seriesCount(members[2]), 5);
-        QCOMPARE(EventCodec::decode(*m_preferences->bytes(EventStore::key))->size(), 5);
+        QCOMPARE(EventCodec::decode(*EventStore::exportStoredList(*m_preferences))->size(), 5);
     }
 
     void seriesKeepWallClockAcrossDaylightSaving()
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(m_store->events().size(), 1);
         QCOMPARE(m_store->events()[0].id, single.id);
         QCOMPARE(m_store->pendingDeletes(), QStringList({u"g0"_qs, u"g1"_qs, u"g2"_qs}));
-        QCOMPARE(m_preferences->stringList(EventStore::pendingDeletesKey), m_store->pendingDeletes());
+        QCOMPARE(m_preferences->eventRows().load()->pendingDeletions, m_store->pendingDeletes());
         QCOMPARE(m_synchroniser.runs, 1);
     }
 

@@ -6,6 +6,9 @@
 class MemoryPreferenceBackend final : public PreferenceBackend
 {
 public:
+    // With `rows`, the event rows are kept there instead of in the backend's own memory store.
+    explicit MemoryPreferenceBackend(EventRowStore *rows = nullptr) : m_rows(rows) {}
+
     QHash<QString, QVariant> loadAll() override { return m_values; }
     bool write(const QString &key, const QVariant &value) override
     {
@@ -18,6 +21,9 @@ public:
         return true;
     }
 
+    EventRowStore &eventRows() override { return m_rows ? *m_rows : PreferenceBackend::eventRows(); }
+
 private:
     QHash<QString, QVariant> m_values;
+    EventRowStore *m_rows = nullptr;
 };

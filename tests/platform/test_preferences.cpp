@@ -247,8 +247,9 @@ private slots:
         }
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.size() > 2 * 65536);
-        for (qint64 page = 65536; page < file.size(); page += 65536) { // every page after the first
+        constexpr qint64 pageBytes = 4096;
+        QVERIFY(file.size() > 2 * pageBytes);
+        for (qint64 page = pageBytes; page < file.size(); page += pageBytes) { // every page after the first
             file.seek(page);
             file.write(QByteArray(16, '\xff'));
         }

@@ -81,7 +81,7 @@ private slots:
 
         QCOMPARE(m_store->lastSyncError(), std::nullopt);
         QVERIFY(!m_store->isSyncing());
-        QCOMPARE(m_preferences->string(EventStore::syncedAccountKey), u"me@example.com"_qs);
+        QCOMPARE(m_preferences->eventRows().load()->syncedAccount, u"me@example.com"_qs);
         const CalendarEvent *pushed = findByTitle(*m_store, u"Local"_qs);
         QVERIFY(pushed && pushed->googleEventId && pushed->googleUpdated && !pushed->isDirty);
         QCOMPARE(m_google->liveEvents().size(), 3);
@@ -107,7 +107,7 @@ private slots:
 
     void anotherAccountReplacesTheGoogleEvents()
     {
-        m_preferences->setString(EventStore::syncedAccountKey, u"someone.else@example.com"_qs);
+        m_store->setSyncedAccount(u"someone.else@example.com"_qs);
         CalendarEvent old = localEvent(u"Old account"_qs, QDate(2024, 3, 14));
         old.googleEventId = u"old-1"_qs;
         old.isDirty = true; // unsent edits of the old account's events are dropped too
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(findByTitle(*m_store, u"New account"_qs));
         QCOMPARE(m_google->requestCount("DELETE"), 0);
         QVERIFY(m_store->pendingDeletes().isEmpty());
-        QCOMPARE(m_preferences->string(EventStore::syncedAccountKey), u"me@example.com"_qs);
+        QCOMPARE(m_preferences->eventRows().load()->syncedAccount, u"me@example.com"_qs);
     }
 
     void anEventEditedDuringItsPushIsSentAgain()

@@ -199,6 +199,24 @@ int main(int argc, char *argv[])
                               output)
                     && allSaved;
     }
+    // The bar shown while the database refuses writes: another program holds its lock, and an
+    // edit fails once its wait runs out.
+    {
+        const DatabaseWriteLock lock(dataDir.filePath(QStringLiteral("preferences.sqlite")));
+        appRoot.eventStore()->update(appRoot.eventStore()->events().constFirst());
+        for (const bool dark : {false, true}) {
+            appearance.setPrefersDark(dark);
+            const QString suffix = dark ? QStringLiteral("-dark") : QString();
+            for (const QSize size : {QSize(900, 640), QSize(1400, 900)}) {
+                const QString name = QStringLiteral("save-failure-%1x%2").arg(size.width()).arg(size.height()) + suffix;
+                allSaved = render({name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), size, {},
+                                   [](QQuickWindow *w) { showFixtureMonth(w, newYork()); }},
+                                  output)
+                        && allSaved;
+            }
+        }
+    }
+    appRoot.saveStatus()->retryNow();
     DesktopAppearance::setShared(nullptr);
     return allSaved ? 0 : 1;
 }

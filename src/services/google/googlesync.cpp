@@ -298,14 +298,13 @@ void GoogleSync::checkAccount(EventStore &store, const QString &account)
     const auto user = m_signIn.currentUser();
     if (!user || user->email().isEmpty())
         return;
-    const auto synced = store.preferences().string(EventStore::syncedAccountKey);
+    const auto synced = store.syncedAccount();
     if (synced && *synced != account) {
         QList<CalendarEvent> kept = store.events();
         kept.removeIf([](const CalendarEvent &e) { return e.googleEventId.has_value(); });
-        store.setEvents(std::move(kept));
-        store.setPendingDeletes({});
+        store.switchSyncedAccount(std::move(kept), account);
     }
-    store.preferences().setString(EventStore::syncedAccountKey, account);
+    store.setSyncedAccount(account);
 }
 
 QCoro::Task<> GoogleSync::sendPendingDeletes(RunPtr run)

@@ -1,0 +1,36 @@
+#include "eventrowstore.h"
+
+#include <algorithm>
+
+std::optional<StoredEventRows> MemoryEventRowStore::load()
+{
+    StoredEventRows stored;
+    stored.rows = m_rows.values();
+    std::stable_sort(stored.rows.begin(), stored.rows.end(),
+                     [](const StoredEventRow &a, const StoredEventRow &b) { return a.position < b.position; });
+    stored.pendingDeletions = m_pendingDeletions;
+    stored.syncedAccount = m_syncedAccount;
+    stored.migrated = m_migrated;
+    return stored;
+}
+
+bool MemoryEventRowStore::apply(const EventRowChange &change)
+{
+    if (refuseWrites) {
+        m_lastError = refusalReason;
+        return false;
+    }
+    m_lastError.clear();
+    if (change.removeAllRows)
+        m_rows.clear();
+    for (const StoredEventRow &row : change.written)
+        m_rows.insert(row.id, row);
+    for (const QString &id : change.removed)
+        m_rows.remove(id);
+    if (change.pendingDeletions)
+        m_pendingDeletions = *change.pendingDeletions;
+    if (change.syncedAccount)
+        m_syncedAccount = *change.syncedAccount;
+    m_migrated = m_migrated || change.markMigrated;
+    return true;
+}
