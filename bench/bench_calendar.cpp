@@ -10,9 +10,12 @@
 #include "eventstore.h"
 #include "notificationcenter.h"
 #include "preferences.h"
+#include "sqlitepreferencebackend.h"
 #include "uuid.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -21,6 +24,8 @@
 #include <QRandomGenerator>
 
 #include <functional>
+
+#include <unistd.h>
 
 #include "benchframes.h"
 #include "benchmain.h"
@@ -249,15 +254,31 @@ void BM_MenuToggleFrame(benchmark::State &state)
     NotificationCenter::setShared(nullptr);
 }
 
+// The process's resident memory now, in MiB (Linux).
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// From opening the database, with the events stored as rows, to the window's first frame.
 void BM_StartupToFirstFrame(benchmark::State &state)
 {
-    const QByteArray stored = *EventCodec::encode(eventsAroundToday(int(state.range(0))));
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("preferences.sqlite"));
+    {
+        Preferences preferences(std::make_unique<SqlitePreferenceBackend>(database));
+        EventStore(preferences, nullptr, dir.filePath(QStringLiteral("r"))).setEvents(eventsAroundToday(int(state.range(0))));
+    }
     QuietNotificationCenter center;
     NotificationCenter::setShared(&center);
     for (auto _ : state) {
         QElapsedTimer elapsed;
         elapsed.start();
-        Preferences preferences(std::make_unique<MemoryBackend>(QHash<QString, QVariant>{{EventStore::key, stored}}));
+        Preferences preferences(std::make_unique<SqlitePreferenceBackend>(database));
         AppRoot root(preferences);
         AppRoot::setInstance(&root);
         QQmlApplicationEngine engine;
@@ -269,6 +290,7 @@ void BM_StartupToFirstFrame(benchmark::State &state)
             break;
         }
         state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
+        state.counters["residentMB"] = residentMegabytes();
         AppRoot::setInstance(nullptr);
     }
     NotificationCenter::setShared(nullptr);

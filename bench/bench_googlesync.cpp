@@ -37,6 +37,7 @@ public:
         return m_inner->write(key, value);
     }
     bool remove(const QString &key) override { return m_inner->remove(key); }
+    EventRowStore &eventRows() override { return m_inner->eventRows(); }
 
 private:
     std::unique_ptr<SqlitePreferenceBackend> m_inner;
@@ -104,7 +105,8 @@ void BM_SyncFirstPull(benchmark::State &state)
 }
 
 // A first push of new local events to a Google calendar that holds nothing: one insert per event
-// and the listing, with the SQLite preference store. Reports the bytes written to it.
+// and the listing, with the SQLite preference store. Reports the bytes written to it: preference
+// values as their size, event rows as the database pages their commits wrote.
 void BM_SyncPushNew(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -136,6 +138,7 @@ void BM_SyncPushNew(benchmark::State &state)
         store.setSynchroniser(&sync);
         store.setEvents(events);
         bytes = 0;
+        const qint64 rowBytesBefore = preferences.eventRows().bytesWritten();
         state.ResumeTiming();
 
         QCoro::waitFor(store.sync());
@@ -143,7 +146,7 @@ void BM_SyncPushNew(benchmark::State &state)
         state.PauseTiming();
         if (google.liveEvents().size() != count || store.lastSyncError())
             state.SkipWithError("the push did not complete");
-        bytesWritten = bytes;
+        bytesWritten = bytes + preferences.eventRows().bytesWritten() - rowBytesBefore;
         requests = google.requests().size();
         state.ResumeTiming();
     }

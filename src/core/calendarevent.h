@@ -42,3 +42,8 @@ struct CalendarEvent
 
     bool operator==(const CalendarEvent &) const = default;
 };
+
+// Its members hold no pointers into themselves, so lists may move events as bytes (removing one
+// from the middle of a long list is then a memmove).
+Q_DECLARE_TYPEINFO(EventAttachment, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CalendarEvent, Q_RELOCATABLE_TYPE);

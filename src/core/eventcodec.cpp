@@ -280,7 +280,15 @@ std::optional<QByteArray> encodeEvent(const CalendarEvent &event)
 
 std::optional<CalendarEvent> decodeEvent(const QByteArray &json)
 {
-    rapidjson::Document document;
+    // Rows are decoded by the thousand at start: the values and the parser's stack live in
+    // buffers of this thread (a pool grows into the heap only for an unusually large row), so
+    // a row costs no allocation of the parser's own.
+    using Pool = rapidjson::MemoryPoolAllocator<>;
+    thread_local char valueBuffer[32 * 1024];
+    thread_local char stackBuffer[4 * 1024];
+    Pool values(valueBuffer, sizeof valueBuffer);
+    Pool stack(stackBuffer, sizeof stackBuffer);
+    rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, Pool> document(&values, sizeof stackBuffer / 2, &stack);
     document.Parse<rapidjson::kParseFullPrecisionFlag>(json.constData(), size_t(json.size()));
     if (document.HasParseError())
         return std::nullopt;

@@ -19,8 +19,6 @@
 #include <cmath>
 #include <limits>
 
-Q_DECLARE_TYPEINFO(CalendarEvent, Q_RELOCATABLE_TYPE);
-
 EventStore::EventStore(Preferences &preferences, QObject *parent, const QString &recoveryFolder)
     : QObject(parent),
       m_preferences(preferences),

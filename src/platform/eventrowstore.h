@@ -61,6 +61,8 @@ public:
     virtual QString location() const { return {}; }
     // Bytes the last successful apply() added to the database's files (0 where not known).
     virtual qint64 bytesWrittenByLastApply() const { return 0; }
+    // Bytes all successful apply() calls added to the database's files (0 where not known).
+    virtual qint64 bytesWritten() const { return 0; }
 };
 
 // Rows in memory, for stores without a database (tests, fixtures). `refuseWrites` makes every

@@ -200,5 +200,6 @@ bool SqliteEventRowStore::apply(const EventRowChange &change)
     m_lastError.clear();
     sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highwater, 1);
     m_lastBytes = qint64(pages) * m_pageSize;
+    m_totalBytes += m_lastBytes;
     return true;
 }

@@ -25,6 +25,7 @@ public:
     QString lastError() const override { return m_lastError; }
     QString location() const override { return m_path; }
     qint64 bytesWrittenByLastApply() const override { return m_lastBytes; }
+    qint64 bytesWritten() const override { return m_totalBytes; }
 
 private:
     bool prepare();
@@ -39,6 +40,7 @@ private:
     QString m_path;
     QString m_lastError;
     qint64 m_lastBytes = 0;
+    qint64 m_totalBytes = 0;
     qint64 m_pageSize = 4096;
     sqlite3_stmt *m_upsert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
