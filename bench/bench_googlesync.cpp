@@ -8,6 +8,7 @@
 #include "sqlitepreferencebackend.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -81,13 +82,48 @@ struct Fixture
     }
 };
 
-// One pass whose listing is already in the store: nothing changes and nothing is saved.
+// One complete pass (no sync token) whose listing is already in the store: nothing changes.
 void BM_SyncPullMerge(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     QCoro::waitFor(fixture.store->sync());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.store->setGoogleSyncToken(std::nullopt);
+        state.ResumeTiming();
+        QCoro::waitFor(fixture.store->sync());
+    }
+    state.counters["events"] = double(fixture.store->events().size());
+}
+
+// A pass with a stored token when nothing changed at either end: one request.
+void BM_SyncPullNoChange(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    QCoro::waitFor(fixture.store->sync());
+    fixture.google.clearRequests();
     for (auto _ : state)
         QCoro::waitFor(fixture.store->sync());
+    state.counters["requestsPerPass"] = double(fixture.google.requests().size()) / double(state.iterations());
+}
+
+// A pass with a stored token after 50 events changed at Google.
+void BM_SyncPullChanges(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    QCoro::waitFor(fixture.store->sync());
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (int i = 0; i < 50; ++i) {
+            const QString id = fixture.google.events().at((round * 50 + i) % fixture.google.events().size())
+                                       .value(u"id").toString();
+            fixture.google.changeEvent(id, QJsonObject{{QStringLiteral("summary"), QStringLiteral("Changed %1").arg(round)}});
+        }
+        state.ResumeTiming();
+        QCoro::waitFor(fixture.store->sync());
+    }
     state.counters["events"] = double(fixture.store->events().size());
 }
 
@@ -98,6 +134,7 @@ void BM_SyncFirstPull(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         fixture.store->setEvents({});
+        fixture.store->setGoogleSyncToken(std::nullopt);
         state.ResumeTiming();
         QCoro::waitFor(fixture.store->sync());
     }
@@ -157,6 +194,8 @@ void BM_SyncPushNew(benchmark::State &state)
 }
 
 BENCHMARK(BM_SyncPullMerge)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPullNoChange)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPullChanges)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncFirstPull)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncPushNew)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "googlecalendarapi.h"
 #include "googlesignin.h"
 #include "googlesync.h"
+#include "syncschedule.h"
 #include "photoimageprovider.h"
 #include "photostripstore.h"
 #include "vdircalendardatabase.h"
@@ -49,6 +50,7 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_eventStore = std::make_unique<EventStore>(m_preferences);
     m_eventStore->setSynchroniser(m_googleSync.get());
     m_saveStatus = std::make_unique<SaveStatus>(*m_eventStore, m_preferences);
+    m_syncSchedule = std::make_unique<SyncSchedule>(*m_eventStore);
     m_eventStore->setRemindersRescheduler(
             [](const QList<CalendarEvent> &events) { NotificationScheduler::shared().reschedule(events); });
     m_eventStore->setReminderUpdater(
@@ -83,6 +85,7 @@ AppRoot::~AppRoot()
     // completed step wrote; only then the stores.
     m_eventStore->stopSync();
     m_eventStore->setSynchroniser(nullptr);
+    m_syncSchedule.reset();
     m_googleSync.reset();
     m_googleApi.reset();
     m_saveStatus.reset();

@@ -17,6 +17,7 @@
 class GoogleCalendarAPI;
 class TimeZoneWatcher;
 class GoogleSync;
+class SyncSchedule;
 class Preferences;
 class VdirCalendarDatabase;
 class QQmlEngine;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<SaveStatus> m_saveStatus;
     std::unique_ptr<GoogleCalendarAPI> m_googleApi;
     std::unique_ptr<GoogleSync> m_googleSync;
+    std::unique_ptr<SyncSchedule> m_syncSchedule;
     std::unique_ptr<PhotoStripStore> m_photoStore;
     std::unique_ptr<VdirCalendarDatabase> m_calendarDatabase; // outlives the bridge that reads it
     std::unique_ptr<LocalCalendarSync> m_localCalendarSync;

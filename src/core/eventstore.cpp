@@ -81,6 +81,7 @@ void EventStore::loadRows(const StoredEventRows &stored)
     }
     m_pendingDeletes = stored.pendingDeletions;
     m_syncedAccount = stored.syncedAccount;
+    m_googleSyncToken = stored.googleSyncToken;
     m_dayIndex.invalidate();
 }
 
@@ -192,6 +193,8 @@ EventRowChange EventStore::unsavedChange() const
         change.pendingDeletions = m_pendingDeletes;
     if (m_unsaved.syncedAccount)
         change.syncedAccount = m_syncedAccount;
+    if (m_unsaved.googleSyncToken)
+        change.googleSyncToken = m_googleSyncToken;
     return change;
 }
 
@@ -398,6 +401,25 @@ void EventStore::switchSyncedAccount(QList<CalendarEvent> kept, const QString &a
     setEvents(std::move(kept));
     setPendingDeletes({});
     setSyncedAccount(account);
+    setGoogleSyncToken(std::nullopt);
+}
+
+void EventStore::setGoogleSyncToken(const std::optional<QString> &token)
+{
+    if (token == m_googleSyncToken)
+        return;
+    m_googleSyncToken = token;
+    m_unsaved.googleSyncToken = true;
+    noteUnsaved();
+    save();
+}
+
+void EventStore::applyPull(std::optional<QList<CalendarEvent>> merged, const std::optional<QString> &token)
+{
+    const WriteBatch batch(*this);
+    if (merged)
+        setEvents(std::move(*merged));
+    setGoogleSyncToken(token);
 }
 
 std::optional<QByteArray> EventStore::exportedList() const
@@ -572,6 +594,7 @@ void EventStore::clearAll()
     setEvents({});
     setPendingDeletes({});
     setSyncedAccount(std::nullopt);
+    setGoogleSyncToken(std::nullopt);
     if (!m_syncIssues.isEmpty()) {
         m_syncIssues.clear();
         emit syncIssuesChanged();

@@ -89,8 +89,14 @@ public:
     std::optional<QString> syncedAccount() const { return m_syncedAccount; }
     void setSyncedAccount(const std::optional<QString> &account);
     // Another account signs in: its events replace the old account's, with no pending deletion
-    // left, in one write.
+    // and no sync token left, in one write.
     void switchSyncedAccount(QList<CalendarEvent> kept, const QString &account);
+    // Google's token for asking only what changed since the last complete pull.
+    std::optional<QString> googleSyncToken() const { return m_googleSyncToken; }
+    void setGoogleSyncToken(const std::optional<QString> &token);
+    // A pull's result and the token it ended with, in one write: a token is never stored ahead
+    // of the changes it stands for.
+    void applyPull(std::optional<QList<CalendarEvent>> merged, const std::optional<QString> &token);
 
     // Why the last write of the events failed; empty while everything is stored.
     QString saveError() const { return m_saveError; }
@@ -191,7 +197,8 @@ private:
         QHash<QString, std::optional<StoredEventRow>> rows;
         bool pendingDeletes = false;
         bool syncedAccount = false;
-        bool isEmpty() const { return rows.isEmpty() && !pendingDeletes && !syncedAccount; }
+        bool googleSyncToken = false;
+        bool isEmpty() const { return rows.isEmpty() && !pendingDeletes && !syncedAccount && !googleSyncToken; }
     };
     // Changes made while one is alive are written together when the outermost one ends.
     class WriteBatch
@@ -237,6 +244,7 @@ private:
     mutable QHash<QString, qsizetype> m_indexById; // empty: rebuilt on the next lookup
     QStringList m_pendingDeletes;
     std::optional<QString> m_syncedAccount;
+    std::optional<QString> m_googleSyncToken;
     UnsavedChanges m_unsaved;
     std::optional<Instant> m_unsavedSince;
     QString m_saveError;

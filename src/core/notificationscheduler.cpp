@@ -19,30 +19,6 @@
 
 namespace {
 
-class QtPauseTimer final : public PauseTimer
-{
-public:
-    QtPauseTimer()
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            // Dropped before it runs, so that the event list it holds is released afterwards.
-            if (auto elapsed = std::exchange(m_elapsed, {}))
-                elapsed();
-        });
-    }
-
-    void start(std::chrono::milliseconds pause, std::function<void()> elapsed) override
-    {
-        m_elapsed = std::move(elapsed);
-        m_timer.start(pause);
-    }
-
-private:
-    QTimer m_timer;
-    std::function<void()> m_elapsed;
-};
-
 // One reminder of one event. `order` is its position in event-list order, so that reminders
 // firing at the same time keep that order.
 struct Reminder
@@ -145,12 +121,12 @@ NotificationScheduler::NotificationScheduler(NotificationCenter &center, Prefere
       m_preferences(&preferences),
       m_clock(&clock),
       m_calendar(calendar),
-      m_timer(timer ? std::move(timer) : std::make_unique<QtPauseTimer>())
+      m_timer(timer ? std::move(timer) : PauseTimer::make())
 {
 }
 
 NotificationScheduler::NotificationScheduler(QObject *parent)
-    : NotificationCenterDelegate(parent), m_timer(std::make_unique<QtPauseTimer>())
+    : NotificationCenterDelegate(parent), m_timer(PauseTimer::make())
 {
 }
 

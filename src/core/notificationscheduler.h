@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "calendarevent.h"
 #include "notificationcenter.h"
+#include "pausetimer.h"
 
 #include <chrono>
 #include <functional>
@@ -14,13 +15,6 @@
 class Clock;
 class Preferences;
 
-// Runs a callback once after a pause; starting it again drops the callback still waiting.
-class PauseTimer
-{
-public:
-    virtual ~PauseTimer() = default;
-    virtual void start(std::chrono::milliseconds pause, std::function<void()> elapsed) = 0;
-};
 
 // Turns the events' reminders into the notification center's pending requests: after a short
 // pause it replaces every request of the application with the 60 soonest reminders. It is also

@@ -10,6 +10,7 @@ std::optional<StoredEventRows> MemoryEventRowStore::load()
                      [](const StoredEventRow &a, const StoredEventRow &b) { return a.position < b.position; });
     stored.pendingDeletions = m_pendingDeletions;
     stored.syncedAccount = m_syncedAccount;
+    stored.googleSyncToken = m_googleSyncToken;
     stored.migrated = m_migrated;
     return stored;
 }
@@ -31,6 +32,8 @@ bool MemoryEventRowStore::apply(const EventRowChange &change)
         m_pendingDeletions = *change.pendingDeletions;
     if (change.syncedAccount)
         m_syncedAccount = *change.syncedAccount;
+    if (change.googleSyncToken)
+        m_googleSyncToken = *change.googleSyncToken;
     m_migrated = m_migrated || change.markMigrated;
     return true;
 }

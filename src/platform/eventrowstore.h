@@ -25,6 +25,8 @@ struct StoredEventRows
     QList<StoredEventRow> rows; // in list order
     QStringList pendingDeletions;
     std::optional<QString> syncedAccount;
+    // Where the last complete look at the synchronised account's changes ended (Google's token).
+    std::optional<QString> googleSyncToken;
     // True once an event list kept in the preference store was moved into rows.
     bool migrated = false;
 };
@@ -37,12 +39,13 @@ struct EventRowChange
     QStringList removed;           // identifiers
     std::optional<QStringList> pendingDeletions;
     std::optional<std::optional<QString>> syncedAccount; // a value sets it, nullopt inside clears it
+    std::optional<std::optional<QString>> googleSyncToken; // the same
     bool markMigrated = false;
 
     bool isEmpty() const
     {
         return !removeAllRows && written.isEmpty() && removed.isEmpty() && !pendingDeletions && !syncedAccount
-                && !markMigrated;
+                && !googleSyncToken && !markMigrated;
     }
 };
 
@@ -81,6 +84,7 @@ private:
     QMap<QString, StoredEventRow> m_rows;
     QStringList m_pendingDeletions;
     std::optional<QString> m_syncedAccount;
+    std::optional<QString> m_googleSyncToken;
     bool m_migrated = false;
     QString m_lastError;
 };

@@ -13,6 +13,7 @@ namespace {
 constexpr const char *pendingDeletionsKey = "pendingDeletions";
 constexpr const char *syncedAccountKey = "syncedAccount";
 constexpr const char *migratedKey = "migratedFromPreferences";
+constexpr const char *googleSyncTokenKey = "googleSyncToken";
 
 QByteArray columnBytes(sqlite3_stmt *statement, int column)
 {
@@ -112,6 +113,8 @@ std::optional<StoredEventRows> SqliteEventRowStore::load()
             stored.pendingDeletions = decodeList(columnBytes(rows, 1));
         else if (key == syncedAccountKey)
             stored.syncedAccount = QString::fromUtf8(columnBytes(rows, 1));
+        else if (key == googleSyncTokenKey)
+            stored.googleSyncToken = QString::fromUtf8(columnBytes(rows, 1));
         else if (key == migratedKey)
             stored.migrated = sqlite3_column_int(rows, 1) != 0;
     }
@@ -175,6 +178,11 @@ bool SqliteEventRowStore::applyInTransaction(const EventRowChange &change)
     if (change.syncedAccount) {
         const auto &account = *change.syncedAccount;
         if (!setState(syncedAccountKey, account ? std::optional(account->toUtf8()) : std::nullopt))
+            return false;
+    }
+    if (change.googleSyncToken) {
+        const auto &token = *change.googleSyncToken;
+        if (!setState(googleSyncTokenKey, token ? std::optional(token->toUtf8()) : std::nullopt))
             return false;
     }
     return !change.markMigrated || setState(migratedKey, QByteArray("1"));

@@ -345,11 +345,27 @@ FakeGoogleCalendar::Answer FakeGoogleCalendar::list(const Request &request)
         offset = m_pageTokens.value(token);
     }
 
+    // A sync token names a generation and the number of changes made before it was handed out.
+    std::optional<int> changesSince;
+    if (query.hasQueryItem(u"syncToken"_qs)) {
+        if (min || max)
+            return {400, errorBody(400, "Sync token cannot be combined with timeMin or timeMax")};
+        const QStringList parts = query.queryItemValue(u"syncToken"_qs, QUrl::FullyDecoded).split(u'-');
+        if (parts.size() != 3 || parts[0] != u"sync" || parts[1].toInt() != m_syncGeneration)
+            return {410, errorBody(410, "Sync token is no longer valid, a full sync is required.")};
+        changesSince = parts[2].toInt();
+    }
+    const QDateTime base(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
     QList<QJsonObject> matching;
     for (const QJsonObject &event : m_events) {
         const bool cancelled = event.value(u"status").toString() == u"cancelled";
-        if ((showDeleted || !cancelled) && overlaps(event, min, max))
+        if (changesSince) {
+            const QDateTime updated = QDateTime::fromString(event.value(u"updated").toString(), Qt::ISODateWithMs);
+            if (base.secsTo(updated) > *changesSince)
+                matching.append(event);
+        } else if ((showDeleted || !cancelled) && overlaps(event, min, max)) {
             matching.append(event);
+        }
     }
     QJsonArray items;
     for (qsizetype i = offset; i < matching.size() && i < offset + pageSize; ++i)
@@ -357,6 +373,8 @@ FakeGoogleCalendar::Answer FakeGoogleCalendar::list(const Request &request)
     QJsonObject page{{u"kind"_qs, u"calendar#events"_qs}, {u"items"_qs, items}};
     if (offset + pageSize < matching.size())
         page.insert(u"nextPageToken"_qs, pageToken(offset + pageSize));
+    else
+        page.insert(u"nextSyncToken"_qs, QStringLiteral("sync-%1-%2").arg(m_syncGeneration).arg(m_updates));
     return {200, json(page)};
 }
 

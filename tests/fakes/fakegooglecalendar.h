@@ -19,7 +19,7 @@ class QHttpServerRequest;
 class QHttpServerResponder;
 
 // An in-process Google Calendar on 127.0.0.1: list (with paging, "showDeleted", "timeMin" and
-// "timeMax"), insert, patch and delete on the primary calendar, deleted events kept as cancelled
+// "timeMax", or "syncToken" for the changes since an earlier listing), insert, patch and delete on the primary calendar, deleted events kept as cancelled
 // entries, injected failures and held replies, and a record of every request.
 class FakeGoogleCalendar : public QObject
 {
@@ -115,6 +115,10 @@ public:
     // Gone without a trace (no cancelled entry).
     void forgetEvent(const QString &id);
 
+    // Every sync token handed out so far is answered 410 from now on, as Google does when a
+    // token has expired.
+    void expireSyncTokens() { ++m_syncGeneration; }
+
     // Largest page, whatever "maxResults" asks for.
     void setMaxPageSize(int size) { m_maxPageSize = size; }
 
@@ -176,4 +180,5 @@ private:
     int m_maxPageSize = 2500;
     int m_nextId = 1;
     int m_updates = 0;
+    int m_syncGeneration = 0;
 };

@@ -100,13 +100,12 @@ private slots:
         const FakeGoogleCalendar::Request &request = m_server->requests().first();
         QCOMPARE(request.method, "GET");
         QCOMPARE(request.path, u"/calendar/v3/calendars/primary/events"_qs);
-        // 30 and 365 calendar days on New York's wall clock, across both daylight-saving changes.
-        QCOMPARE(request.query, u"timeMin=2024-02-19T13:00:00Z&timeMax=2025-03-20T12:00:00Z&singleEvents=true"
-                                u"&showDeleted=true&maxResults=250"_qs);
+        // No lower bound; 365 calendar days ahead on New York's wall clock, across both
+        // daylight-saving changes.
+        QCOMPARE(request.query, u"timeMax=2025-03-20T12:00:00Z&singleEvents=true&showDeleted=true&maxResults=250"_qs);
         QCOMPARE(ownHeaders(request), QList<QByteArray>{"authorization"});
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer token-1"));
         QVERIFY(request.body.isEmpty());
-        QCOMPARE(result.value().windowStart, newYork().addDays(kNow, -30));
         QCOMPARE(result.value().windowEnd, newYork().addDays(kNow, 365));
     }
 
@@ -260,25 +259,42 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2);
     }
 
-    void listingStopsAfterTwentyPages()
+    // Every page is read: the token for the next listing comes with the last one only.
+    void aListingFollowsEveryPageAndEndsWithASyncToken()
     {
         m_server->setMaxPageSize(1);
-        addTimedEvents(21);
+        addTimedEvents(45);
         const auto result = awaitTask(m_api->fetchEvents(newYork()));
         QVERIFY(result.ok());
-        QCOMPARE(m_server->requests().size(), 20);
-        QCOMPARE(result.value().events.size(), 20);
-        QVERIFY(!result.value().isComplete);
+        QCOMPARE(m_server->requests().size(), 45);
+        QCOMPARE(result.value().events.size(), 45);
+        QVERIFY(result.value().isComplete);
+        QVERIFY(result.value().nextSyncToken);
+        QVERIFY(!result.value().isIncremental);
     }
 
-    void twentyPagesExactlyAreComplete()
+    void aListingWithATokenAsksForChangesOnly()
     {
-        m_server->setMaxPageSize(1);
-        addTimedEvents(20);
-        const auto result = awaitTask(m_api->fetchEvents(newYork()));
-        QVERIFY(result.ok());
-        QCOMPARE(result.value().events.size(), 20);
-        QVERIFY(result.value().isComplete);
+        addTimedEvents(3);
+        const auto first = awaitTask(m_api->fetchEvents(newYork()));
+        QVERIFY(first.ok() && first.value().nextSyncToken);
+        const QString changed = m_server->events().at(1).value(u"id").toString();
+        m_server->changeEvent(changed, QJsonObject{{u"summary"_qs, u"Renamed"_qs}});
+        m_server->clearRequests();
+
+        const auto changes = awaitTask(m_api->fetchEvents(newYork(), {}, first.value().nextSyncToken));
+        QVERIFY(changes.ok());
+        QVERIFY(changes.value().isIncremental);
+        QCOMPARE(changes.value().events.size(), 1);
+        QCOMPARE(changes.value().events[0].summary, u"Renamed"_qs);
+        // A token covers the whole calendar: no time range goes with it.
+        QCOMPARE(m_server->requests().first().queryValue(u"syncToken"_qs), *first.value().nextSyncToken);
+        QVERIFY(!m_server->requests().first().query.contains(u"timeMax"_qs));
+
+        m_server->expireSyncTokens();
+        const auto expired = awaitTask(m_api->fetchEvents(newYork(), {}, changes.value().nextSyncToken));
+        QVERIFY(!expired.ok());
+        QVERIFY(GoogleCalendarAPI::isSyncTokenExpired(expired.error()));
     }
 
     void unusualListings_data()

@@ -9,6 +9,7 @@
 #include "sqlitepreferencebackend.h"
 #include "uuid.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -160,6 +161,59 @@ private slots:
         QVERIFY(m_store->pendingDeletes().isEmpty());
     }
 
+    // With many changes queued, each request sends the event as stored when it is made: an
+    // event edited meanwhile sends its latest content first time, and one deleted meanwhile is
+    // never inserted.
+    void eachPushSendsTheEventAsStoredWhenItIsSent()
+    {
+        m_sync->setRequestsInFlight(1);
+        m_store->setEvents({localEvent(u"First"_qs, QDate(2024, 3, 14)), localEvent(u"Second"_qs, QDate(2024, 3, 15)),
+                            localEvent(u"Third"_qs, QDate(2024, 3, 16))});
+        m_google->holdNext("POST");
+        connect(m_google.get(), &FakeGoogleCalendar::requestHeld, this, [this] {
+            CalendarEvent second = *findByTitle(*m_store, u"Second"_qs);
+            second.title = u"Second, edited"_qs;
+            m_store->update(second);
+            m_store->remove(*findByTitle(*m_store, u"Third"_qs));
+            m_google->releaseHeld();
+        });
+        runSync();
+        QStringList sentTitles;
+        for (const auto &request : m_google->requests()) {
+            if (request.method == "POST")
+                sentTitles << QJsonDocument::fromJson(request.body).object().value(u"summary").toString();
+        }
+        QCOMPARE(sentTitles, (QStringList{u"First"_qs, u"Second, edited"_qs}));
+        QCOMPARE(m_google->liveEvents().size(), 2);
+    }
+
+    // Moved at Google past the end of any listing: an update like any other, and never a reason
+    // to drop what only this computer keeps of the event.
+    void anEventMovedFarAheadAtGoogleKeepsItsLocalFields()
+    {
+        const QString id = m_google->addEvent(FakeGoogleCalendar::timedEvent(u"Course"_qs, u"2024-03-20T15:00:00Z"_qs,
+                                                                             u"2024-03-20T16:00:00Z"_qs));
+        runSync();
+        const qsizetype index = 0;
+        CalendarEvent local = m_store->events()[index];
+        local.colorName = u"Grape"_qs;
+        local.category = u"Exam"_qs;
+        local.reminderMinutes = {30};
+        m_store->setEventAt(index, local);
+
+        m_google->changeEvent(id, QJsonObject{{u"start"_qs, QJsonObject{{u"dateTime"_qs, u"2025-05-20T15:00:00Z"_qs}}},
+                                              {u"end"_qs, QJsonObject{{u"dateTime"_qs, u"2025-05-20T16:00:00Z"_qs}}}});
+        runSync(); // changes only: the move arrives
+        m_google->expireSyncTokens();
+        runSync(); // a complete listing that ends before the event's new date
+        QCOMPARE(m_store->events().size(), 1);
+        const CalendarEvent &moved = m_store->events()[0];
+        QCOMPARE(moved.colorName, u"Grape"_qs);
+        QCOMPARE(moved.category, u"Exam"_qs);
+        QCOMPARE(moved.reminderMinutes, QList<int>{30});
+        QCOMPARE(kNewYork.dateOf(moved.startTime), QDate(2025, 5, 20));
+    }
+
     void pendingDeletionsStayQueuedUntilGoogleConfirms()
     {
         m_store->setPendingDeletes({u"gone-already"_qs, u"fails"_qs});
@@ -217,22 +271,54 @@ private slots:
         QVERIFY(!m_store->isSyncing());
     }
 
-    void aListingCutOffAtThePageLimitLosesNothing()
+    // After a complete pass, a pass asks Google only for what changed since; an expired token
+    // starts one complete listing again, with nothing duplicated and no local change lost.
+    void passesAskForChangesOnly()
     {
         for (int i = 0; i < 300; ++i) {
             const QString day = QDate(2024, 3, 20).addDays(i % 200).toString(Qt::ISODate);
             m_google->addEvent(FakeGoogleCalendar::timedEvent(u"Remote %1"_qs.arg(i), day + u"T15:00:00Z"_qs,
                                                               day + u"T16:00:00Z"_qs));
         }
-        runSync(); // two pages of 250: everything arrives
+        runSync(); // two pages of 250: everything arrives, and the token with the last one
         QCOMPARE(m_store->events().size(), 300);
+        QVERIFY(m_store->googleSyncToken());
 
-        m_google->setMaxPageSize(10); // now 30 pages, of which only 20 are read
+        m_google->clearRequests();
         QSignalSpy changed(m_store.get(), &EventStore::eventsChanged);
-        runSync();
-        QCOMPARE(m_google->requestCount("GET"), 2 + 20);
-        QCOMPARE(m_store->events().size(), 300);
+        runSync(); // nothing changed at either end: one request
+        QCOMPARE(m_google->requests().size(), 1);
+        QVERIFY(!m_google->requests().first().queryValue(u"syncToken"_qs).isEmpty());
         QCOMPARE(changed.count(), 0);
+
+        const QString renamed = m_google->events().at(10).value(u"id").toString();
+        const QString deleted = m_google->events().at(20).value(u"id").toString();
+        m_google->changeEvent(renamed, QJsonObject{{u"summary"_qs, u"Renamed at Google"_qs}});
+        m_google->cancelEvent(deleted);
+        runSync();
+        QVERIFY(findByTitle(*m_store, u"Renamed at Google"_qs));
+        QCOMPARE(m_store->events().size(), 299);
+
+        CalendarEvent edited = *findByTitle(*m_store, u"Remote 30"_qs);
+        edited.title = u"Edited here"_qs;
+        m_store->update(edited);
+        m_google->expireSyncTokens();
+        runSync();
+        QCOMPARE(m_store->events().size(), 299);
+        QVERIFY(findByTitle(*m_store, u"Edited here"_qs));
+        QVERIFY(m_store->googleSyncToken());
+    }
+
+    // The token is kept with the events, so the first pass after a restart asks for changes only.
+    void theSyncTokenSurvivesARestart()
+    {
+        m_google->addEvent(FakeGoogleCalendar::timedEvent(u"Remote"_qs, u"2024-03-20T15:00:00Z"_qs,
+                                                          u"2024-03-20T16:00:00Z"_qs));
+        runSync();
+        const auto token = m_store->googleSyncToken();
+        QVERIFY(token);
+        EventStore reopened(*m_preferences, nullptr, m_dir->filePath(u"Recovered"_qs));
+        QCOMPARE(reopened.googleSyncToken(), token);
     }
 
     void signedOutDoesNothing()
@@ -256,7 +342,8 @@ private slots:
         QTest::newRow("dirty local copy wins") << true << false << true << 5 << true << u"Local"_qs;
         QTest::newRow("cancelled") << false << true << true << 5 << true << QString();
         QTest::newRow("cancelled, but dirty") << true << true << true << 5 << true << u"Local"_qs;
-        QTest::newRow("vanished inside the window") << false << false << false << 5 << true << QString();
+        // Missing from a listing is no deletion: the event may have moved past the listing's end.
+        QTest::newRow("vanished inside the window") << false << false << false << 5 << true << u"Local"_qs;
         QTest::newRow("vanished near the window end") << false << false << false << 365 << true << u"Local"_qs;
         QTest::newRow("vanished before the window") << false << false << false << -40 << true << u"Local"_qs;
         QTest::newRow("vanished from a cut-off listing") << false << false << false << 5 << false << u"Local"_qs;
@@ -277,7 +364,6 @@ private slots:
         local.colorName = u"Grape"_qs;
 
         GoogleCalendarAPI::FetchResult listing;
-        listing.windowStart = m_clock.now().addingSeconds(-30 * 86400.0);
         listing.windowEnd = m_clock.now().addingSeconds(365 * 86400.0);
         listing.isComplete = complete;
         if (listed) {

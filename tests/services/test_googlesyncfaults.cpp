@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -275,6 +276,14 @@ private slots:
                 byLocal.insert(e.id, byGoogle.take(*e.googleEventId));
         };
 
+        // Small pages, and sync tokens that expire at random, between passes and between two
+        // pages of one listing.
+        m_google->setMaxPageSize(7);
+        const auto expiry = connect(m_google.get(), &FakeGoogleCalendar::requestReceived, this, [&] {
+            if (pick(25) == 0)
+                m_google->expireSyncTokens();
+        });
+        const auto disconnectExpiry = qScopeGuard([&] { disconnect(expiry); });
         for (int round = 0; round < 15; ++round) {
             for (int op = 0; op < 4; ++op) {
                 const int kind = int(pick(10));

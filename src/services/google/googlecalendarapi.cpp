@@ -244,15 +244,8 @@ QCoro::Task<GoogleResult<QByteArray>> GoogleCalendarAPI::send(QByteArray method,
 }
 
 QCoro::Task<GoogleResult<GoogleCalendarAPI::EventsListResponse>>
-GoogleCalendarAPI::fetchPage(Instant windowStart, Instant windowEnd, std::optional<QString> pageToken,
-                             std::shared_ptr<GoogleRequestScope> scope)
+GoogleCalendarAPI::fetchPage(QString query, std::optional<QString> pageToken, std::shared_ptr<GoogleRequestScope> scope)
 {
-    QString query;
-    addQueryItem(query, QStringLiteral("timeMin"), GoogleDateFormat::formatDateTime(windowStart));
-    addQueryItem(query, QStringLiteral("timeMax"), GoogleDateFormat::formatDateTime(windowEnd));
-    addQueryItem(query, QStringLiteral("singleEvents"), QStringLiteral("true"));
-    addQueryItem(query, QStringLiteral("showDeleted"), QStringLiteral("true"));
-    addQueryItem(query, QStringLiteral("maxResults"), QString::number(pageSize));
     if (pageToken)
         addQueryItem(query, QStringLiteral("pageToken"), *pageToken);
     QUrl url = collectionUrl();
@@ -264,28 +257,46 @@ GoogleCalendarAPI::fetchPage(Instant windowStart, Instant windowEnd, std::option
     co_return decodeEventsPage(answer.value());
 }
 
-QCoro::Task<GoogleResult<GoogleCalendarAPI::FetchResult>> GoogleCalendarAPI::fetchEvents(Calendar calendar,
-                                                                                      std::shared_ptr<GoogleRequestScope> scope)
+bool GoogleCalendarAPI::isSyncTokenExpired(const GoogleAPIClient::Error &error)
 {
-    const Instant now = Clock::shared().now();
+    return GoogleAPIClient::failedStatus(error) == 410;
+}
+
+QCoro::Task<GoogleResult<GoogleCalendarAPI::FetchResult>> GoogleCalendarAPI::fetchEvents(Calendar calendar,
+                                                                                      std::shared_ptr<GoogleRequestScope> scope,
+                                                                                      std::optional<QString> syncToken)
+{
     FetchResult result;
-    result.windowStart = calendar.addDays(now, -windowDaysBack);
-    result.windowEnd = calendar.addDays(now, windowDaysAhead);
+    result.isIncremental = syncToken.has_value();
+    QString query;
+    // A token cannot be combined with a time range: it covers every change of the calendar.
+    if (syncToken) {
+        addQueryItem(query, QStringLiteral("syncToken"), *syncToken);
+    } else {
+        result.windowEnd = calendar.addDays(Clock::shared().now(), windowDaysAhead);
+        addQueryItem(query, QStringLiteral("timeMax"), GoogleDateFormat::formatDateTime(result.windowEnd));
+    }
+    addQueryItem(query, QStringLiteral("singleEvents"), QStringLiteral("true"));
+    addQueryItem(query, QStringLiteral("showDeleted"), QStringLiteral("true"));
+    addQueryItem(query, QStringLiteral("maxResults"), QString::number(pageSize));
 
     std::optional<QString> pageToken;
     int pages = 0;
     do {
-        GoogleResult<EventsListResponse> page = co_await fetchPage(result.windowStart, result.windowEnd, pageToken, scope);
+        GoogleResult<EventsListResponse> page = co_await fetchPage(query, pageToken, scope);
         if (!page)
             co_return page.error();
         result.events.append(std::move(page.value().items));
         pageToken = page.value().nextPageToken;
+        result.nextSyncToken = page.value().nextSyncToken;
         // An empty token would ask for the first page again.
         if (pageToken && pageToken->isEmpty())
             pageToken.reset();
         ++pages;
     } while (pageToken && pages < maxPages);
     result.isComplete = !pageToken;
+    if (!result.isComplete || (result.nextSyncToken && result.nextSyncToken->isEmpty()))
+        result.nextSyncToken.reset();
     co_return result;
 }
 

@@ -97,17 +97,21 @@ public:
     {
         QList<GoogleEvent> items;
         std::optional<QString> nextPageToken;
+        std::optional<QString> nextSyncToken; // on the last page only
     };
 
     // A whole window listing: the pages' items in the order received.
     struct FetchResult
     {
         QList<GoogleEvent> events;
-        Instant windowStart;
-        Instant windowEnd;
+        Instant windowEnd; // the upper bound of a listing without a token
         // False when the listing stopped at the page limit while Google offered more pages:
         // an event missing from `events` may then still exist at Google.
         bool isComplete = true;
+        // Google's token for the next listing of changes only; nothing when the listing was cut.
+        std::optional<QString> nextSyncToken;
+        // Only the changes since a token were listed.
+        bool isIncremental = false;
     };
 
     struct EventTimes
@@ -118,9 +122,9 @@ public:
         bool operator==(const EventTimes &) const = default;
     };
 
-    static constexpr int maxPages = 20;
+    // A listing follows every page up to this many (a safety bound, far above a real calendar).
+    static constexpr int maxPages = 2000;
     static constexpr int pageSize = 250;
-    static constexpr int windowDaysBack = 30;
     static constexpr int windowDaysAhead = 365;
     static constexpr std::chrono::milliseconds defaultTimeout{60'000};
     // Rate limiting (429, or 403 with a rate-limit reason): the request is sent again after the
@@ -148,10 +152,15 @@ public:
     // Scales every back-off wait (tests shorten the exponential waits with it).
     void setBackOffScale(double scale) { m_backOffScale = scale; }
 
-    // Lists the window from 30 days before now (the shared clock) to 365 days after, at most
-    // 20 pages. Any failing page fails the whole listing. With a scope, the requests belong to it.
+    // Without a sync token: every event of the account up to 365 days after now (the shared
+    // clock; open-ended series need an end), with no lower bound. With one: only what changed
+    // since it, deletions as cancelled events; Google refuses an expired token with 410
+    // (isSyncTokenExpired). Any failing page fails the whole listing. With a scope, the requests
+    // belong to it.
     QCoro::Task<GoogleResult<FetchResult>> fetchEvents(Calendar calendar = Calendar::current(),
-                                                       std::shared_ptr<GoogleRequestScope> scope = {});
+                                                       std::shared_ptr<GoogleRequestScope> scope = {},
+                                                       std::optional<QString> syncToken = std::nullopt);
+    static bool isSyncTokenExpired(const GoogleAPIClient::Error &error);
     // The created event, with Google's "id" and "updated". With a client-chosen id in the body,
     // an id that exists already (an earlier insert of the same event) fails with 409.
     QCoro::Task<GoogleResult<GoogleEvent>> insertEvent(GoogleEventWrite body,
@@ -177,8 +186,7 @@ public:
     static std::optional<QString> eventPathSegment(const QString &eventId);
 
 private:
-    QCoro::Task<GoogleResult<EventsListResponse>> fetchPage(Instant windowStart, Instant windowEnd,
-                                                            std::optional<QString> pageToken,
+    QCoro::Task<GoogleResult<EventsListResponse>> fetchPage(QString query, std::optional<QString> pageToken,
                                                             std::shared_ptr<GoogleRequestScope> scope);
     QCoro::Task<GoogleResult<QByteArray>> send(QByteArray method, QUrl url, std::optional<QByteArray> body,
                                                std::shared_ptr<GoogleRequestScope> scope);

@@ -211,6 +211,7 @@ GoogleResult<GoogleCalendarAPI::EventsListResponse> GoogleCalendarAPI::decodeEve
             page.items.append(reader.event(item));
     }
     page.nextPageToken = reader.optionalString(document, "nextPageToken");
+    page.nextSyncToken = reader.optionalString(document, "nextSyncToken");
     if (reader.failed())
         return DecodingError{reader.error()};
     return page;

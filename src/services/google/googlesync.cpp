@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 const QString kNoTitle = QStringLiteral("(No title)");
 
 bool isGone(const GoogleAPIClient::Error &error)
@@ -62,16 +61,20 @@ CalendarEvent newEventFromGoogle(const GoogleCalendarAPI::GoogleEvent &google,
     return event;
 }
 
+// An event Google refused for good waits until the user changes it.
+bool needsPush(const EventStore &store, const CalendarEvent &event)
+{
+    return event.isDirty && !event.localEventId && !store.isSetAside(event);
+}
+
 } // namespace
 
 QList<CalendarEvent> mergeGoogleEvents(QList<CalendarEvent> events, const GoogleCalendarAPI::FetchResult &listing,
                                        const QStringList &pendingDeletes, const Calendar &calendar, bool *changed)
 {
     bool anyChange = false;
-    QSet<QString> fetchedIds;
     QSet<QString> liveIds;
     for (const auto &google : listing.events) {
-        fetchedIds.insert(google.id);
         if (!google.isCancelled())
             liveIds.insert(google.id);
     }
@@ -131,18 +134,12 @@ QList<CalendarEvent> mergeGoogleEvents(QList<CalendarEvent> events, const Google
         }
     }
 
-    // Deleted at Google: listed as cancelled, or missing from the listing. Only a complete listing
-    // says the latter, and only for events a day or more inside the window, away from its edges.
-    // Local changes Google has not received keep an event.
-    const Instant innerStart = listing.windowStart.addingSeconds(kSecondsPerDay);
-    const Instant innerEnd = listing.windowEnd.addingSeconds(-kSecondsPerDay);
+    // Deleted at Google: listed as cancelled. An event missing from a listing is never taken as
+    // deleted: it may have moved past the listing's end, and removing it here would lose what
+    // only this computer keeps of it (colour, category, reminders, series). Local changes
+    // Google has not received keep an event.
     const qsizetype removed = events.removeIf([&](const CalendarEvent &e) {
-        if (!e.googleEventId || e.isDirty)
-            return false;
-        if (cancelledIds.contains(*e.googleEventId))
-            return true;
-        return listing.isComplete && e.startTime >= innerStart && e.endTime <= innerEnd
-                && !fetchedIds.contains(*e.googleEventId);
+        return e.googleEventId && !e.isDirty && cancelledIds.contains(*e.googleEventId);
     });
     anyChange = anyChange || removed > 0;
     if (changed)
@@ -189,7 +186,7 @@ struct GoogleSync::DeleteQueue
 
 struct GoogleSync::PushQueue
 {
-    QList<CalendarEvent> events;
+    QStringList ids;
     qsizetype next = 0;
 };
 
@@ -343,11 +340,11 @@ QCoro::Task<> GoogleSync::pushLocalChanges(RunPtr run)
     auto queue = std::make_shared<PushQueue>();
     for (const CalendarEvent &event : run->store->events()) {
         // An event Google refused for good waits until the user changes it.
-        if (event.isDirty && !event.localEventId && !run->store->isSetAside(event))
-            queue->events.append(event);
+        if (needsPush(*run->store, event))
+            queue->ids.append(event.id);
     }
     std::vector<QCoro::Task<>> workers;
-    for (int i = 0; i < m_requestsInFlight && i < queue->events.size(); ++i)
+    for (int i = 0; i < m_requestsInFlight && i < queue->ids.size(); ++i)
         workers.push_back(pushWorker(run, queue));
     for (auto &worker : workers)
         co_await worker;
@@ -357,8 +354,14 @@ QCoro::Task<> GoogleSync::pushLocalChanges(RunPtr run)
 
 QCoro::Task<> GoogleSync::pushWorker(RunPtr run, std::shared_ptr<PushQueue> queue)
 {
-    while (run->mayContinue() && queue->next < queue->events.size())
-        co_await pushOne(run, queue->events.at(queue->next++));
+    while (run->mayContinue() && queue->next < queue->ids.size()) {
+        // The event as stored when its request is made: edited meanwhile, its latest content
+        // goes; deleted meanwhile, nothing does (its deletion is queued by the store).
+        const qsizetype index = indexOfId(run->store->events(), queue->ids.at(queue->next++));
+        if (index < 0 || !needsPush(*run->store, run->store->events().at(index)))
+            continue;
+        co_await pushOne(run, run->store->events().at(index));
+    }
 }
 
 QCoro::Task<> GoogleSync::pushOne(RunPtr run, CalendarEvent copy)
@@ -465,11 +468,19 @@ void GoogleSync::failed(Run &run, const CalendarEvent &pushed, const Error &erro
 
 QCoro::Task<> GoogleSync::pullAndMerge(RunPtr run)
 {
-    // Kept in a local: GCC 12 miscompiles a conditional expression inside a co_await.
+    // Kept in locals: GCC 12 miscompiles a conditional expression inside a co_await.
     const Calendar calendar = run->store->calendar();
-    const auto listing = co_await m_api.fetchEvents(calendar, run->scope);
+    const std::optional<QString> token = run->store->googleSyncToken();
+    auto listing = co_await m_api.fetchEvents(calendar, run->scope, token);
     if (!goesOn(*run, listing))
         co_return;
+    if (!listing.ok() && token && GoogleCalendarAPI::isSyncTokenExpired(listing.error())) {
+        // Google no longer knows the token: one complete listing, merged like any other, so
+        // nothing is duplicated and no local change is lost.
+        listing = co_await m_api.fetchEvents(calendar, run->scope, std::nullopt);
+        if (!goesOn(*run, listing))
+            co_return;
+    }
     if (!listing.ok()) {
         recordError(*run, listing.error());
         co_return;
@@ -480,8 +491,8 @@ QCoro::Task<> GoogleSync::pullAndMerge(RunPtr run)
     bool changed = false;
     QList<CalendarEvent> merged =
             mergeGoogleEvents(store.events(), listing.value(), store.pendingDeletes(), store.calendar(), &changed);
-    if (changed)
-        store.setEvents(std::move(merged));
+    // The token is stored with the changes it stands for, never ahead of them.
+    store.applyPull(changed ? std::optional(std::move(merged)) : std::nullopt, listing.value().nextSyncToken);
 }
 
 void GoogleSync::recordError(Run &run, const Error &error)
