@@ -25,6 +25,9 @@ private slots:
         QTest::newRow("403 rate limit")
                 << Error(APIError::requestFailed(403, uR"({"error":{"errors":[{"reason":"userRateLimitExceeded"}]}})"_qs))
                 << slowDown;
+        QTest::newRow("403 read-only calendar")
+                << Error(APIError::requestFailed(403, uR"({"error":{"errors":[{"reason":"requiredAccessLevel"}]}})"_qs))
+                << u"You can't change this event in Google Calendar."_qs;
         QTest::newRow("403 other reason")
                 << Error(APIError::requestFailed(403, uR"({"error":{"errors":[{"reason":"forbidden"}]}})"_qs)) << denied;
         QTest::newRow("500") << Error(APIError::requestFailed(500, u"secret body"_qs))

@@ -417,16 +417,33 @@ private slots:
 
     // A change Google refuses for good is set aside with its message, the other events go on,
     // and it is sent again only once the user changes it.
+    void aRefusedEventIsSetAsideUntilChanged_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad request") << 400 << QByteArray(R"({"error":{"code":400,"message":"Bad Request"}})")
+                                     << u"Google Calendar returned an error (400)."_qs;
+        // Not the account's access as a whole: no "sign in again", and no retry on every pass.
+        QTest::newRow("someone else's invitation")
+                << 403
+                << QByteArray(R"({"error":{"code":403,"message":"Forbidden","errors":[{"reason":"forbiddenForNonOrganizer"}]}})")
+                << u"You can't change this event in Google Calendar."_qs;
+    }
+
     void aRefusedEventIsSetAsideUntilChanged()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
         const CalendarEvent refused = localEvent(u"Refused"_qs, QDate(2024, 3, 20));
         const CalendarEvent fine = localEvent(u"Fine"_qs, QDate(2024, 3, 21));
         m_store->setEvents({refused, fine});
         m_sync->setRequestsInFlight(1);
-        m_google->inject(FakeGoogleCalendar::Injection::answer(400).forMethod("POST"));
+        m_google->inject(FakeGoogleCalendar::Injection::answer(status, body).forMethod("POST"));
         runSync();
         QCOMPARE(googleTitles(*m_google), QStringList{u"Fine"_qs});
-        QCOMPARE(m_store->syncIssue(refused.id), u"Google Calendar returned an error (400)."_qs);
+        QCOMPARE(m_store->syncIssue(refused.id), message);
         QCOMPARE(m_store->syncIssue(fine.id), QString());
 
         m_google->clearRequests();

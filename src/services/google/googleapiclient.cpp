@@ -32,12 +32,24 @@ bool isRateLimit(const APIError &error)
     return reasons.contains(u"rateLimitExceeded"_qs) || reasons.contains(u"userRateLimitExceeded"_qs);
 }
 
+// 403 for one event the account may not change (an invitation organised by someone else, a
+// calendar shared read-only), as opposed to the account's access as a whole.
+bool isEventRefusal(const APIError &error)
+{
+    if (!error.isRequestFailed() || error.status != 403)
+        return false;
+    const QStringList reasons = errorReasons(error.body);
+    return reasons.contains(u"forbiddenForNonOrganizer"_qs) || reasons.contains(u"requiredAccessLevel"_qs);
+}
+
 QString apiErrorMessage(const APIError &error)
 {
     if (error.kind == APIError::Kind::NotSignedIn)
         return QStringLiteral("Not signed in to Google.");
     if (isRateLimit(error))
         return QStringLiteral("Google Calendar is receiving too many requests. Dayloom will try again later.");
+    if (isEventRefusal(error))
+        return QStringLiteral("You can't change this event in Google Calendar.");
     if (error.status == 401 || error.status == 403)
         return QStringLiteral("Google Calendar access was denied. Sign out, sign in again, and allow Calendar access.");
     return QStringLiteral("Google Calendar returned an error (") + QString::number(error.status) + QStringLiteral(").");
@@ -75,7 +87,8 @@ bool isPermanent(const Error &error)
     const auto *apiError = std::get_if<APIError>(&error);
     if (!apiError || !apiError->isRequestFailed())
         return false;
-    return apiError->status == 400 || (apiError->status == -1 && apiError->body == kInvalidEventIdBody);
+    return apiError->status == 400 || isEventRefusal(*apiError)
+            || (apiError->status == -1 && apiError->body == kInvalidEventIdBody);
 }
 
 QString accountKey(const GoogleUser &user)
