@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSet>
+#include <QTimeZone>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -60,6 +61,8 @@ void EventStore::load()
     }
     for (const QString &oldKey : std::as_const(leftovers))
         m_preferences.remove(oldKey);
+    // Stored by a run in another time zone: the all-day events move to this zone's midnights.
+    anchorAllDayEvents(m_allDayZone ? QTimeZone(m_allDayZone->toUtf8()) : m_calendar.timeZone());
 }
 
 void EventStore::loadRows(const StoredEventRows &stored)
@@ -82,6 +85,7 @@ void EventStore::loadRows(const StoredEventRows &stored)
     m_pendingDeletes = stored.pendingDeletions;
     m_syncedAccount = stored.syncedAccount;
     m_googleSyncToken = stored.googleSyncToken;
+    m_allDayZone = stored.allDayZone;
     m_dayIndex.invalidate();
 }
 
@@ -195,6 +199,8 @@ EventRowChange EventStore::unsavedChange() const
         change.syncedAccount = m_syncedAccount;
     if (m_unsaved.googleSyncToken)
         change.googleSyncToken = m_googleSyncToken;
+    if (m_unsaved.allDayZone)
+        change.allDayZone = m_allDayZone;
     return change;
 }
 
@@ -350,7 +356,44 @@ void EventStore::setCalendar(const Calendar &calendar)
         return;
     const Calendar previous = std::exchange(m_calendar, calendar);
     m_dayIndex.invalidate();
+    if (previous.timeZone() != calendar.timeZone())
+        anchorAllDayEvents(m_allDayZone ? QTimeZone(m_allDayZone->toUtf8()) : previous.timeZone());
     emit calendarChanged(previous);
+}
+
+// An all-day event is a calendar date, kept as the midnights of the zone it was stored in. In
+// another zone those instants fall on other days: they move to the midnights of the same dates
+// here, so that the event shows on its own dates and Google receives them unchanged. Nothing
+// about the event changed for Google or a calendar folder, so it is not marked as changed.
+void EventStore::anchorAllDayEvents(const QTimeZone &from)
+{
+    const QString zone = QString::fromUtf8(m_calendar.timeZone().id());
+    if (m_allDayZone == zone)
+        return;
+    // A zone this system does not know (stored by another) leaves the instants as they are.
+    const Calendar previous(from.isValid() ? from : m_calendar.timeZone(), m_calendar.firstWeekday(),
+                            m_calendar.locale());
+    QList<CalendarEvent> events = m_events;
+    bool moved = false;
+    for (CalendarEvent &event : events) {
+        if (!event.isAllDay)
+            continue;
+        const QDate first = previous.dateOf(event.startTime);
+        const int days = std::max(1, previous.wholeDaysBetween(previous.startOfDay(event.startTime), event.endTime));
+        const Instant start = m_calendar.startOfDay(first);
+        if (start == event.startTime)
+            continue;
+        event.startTime = start;
+        event.endTime = m_calendar.addDays(start, days);
+        event.date = start;
+        moved = true;
+    }
+    const WriteBatch batch(*this);
+    m_allDayZone = zone;
+    m_unsaved.allDayZone = true;
+    noteUnsaved();
+    if (moved)
+        setEvents(std::move(events));
 }
 
 void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)

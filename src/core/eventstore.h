@@ -198,7 +198,11 @@ private:
         bool pendingDeletes = false;
         bool syncedAccount = false;
         bool googleSyncToken = false;
-        bool isEmpty() const { return rows.isEmpty() && !pendingDeletes && !syncedAccount && !googleSyncToken; }
+        bool allDayZone = false;
+        bool isEmpty() const
+        {
+            return rows.isEmpty() && !pendingDeletes && !syncedAccount && !googleSyncToken && !allDayZone;
+        }
     };
     // Changes made while one is alive are written together when the outermost one ends.
     class WriteBatch
@@ -225,6 +229,7 @@ private:
     void setSaveError(const QString &error);
     EventRowChange unsavedChange() const;
     qsizetype indexOfId(const QString &id) const;
+    void anchorAllDayEvents(const QTimeZone &from);
     bool keepUnreadable(const QString &name, const QByteArray &bytes) const;
     GoogleSignInClient &signIn() const;
     QStringList remoteIdsOf(const CalendarEvent &stored) const;
@@ -245,6 +250,7 @@ private:
     QStringList m_pendingDeletes;
     std::optional<QString> m_syncedAccount;
     std::optional<QString> m_googleSyncToken;
+    std::optional<QString> m_allDayZone; // the zone of the stored all-day events' midnights
     UnsavedChanges m_unsaved;
     std::optional<Instant> m_unsavedSince;
     QString m_saveError;

@@ -11,6 +11,7 @@ std::optional<StoredEventRows> MemoryEventRowStore::load()
     stored.pendingDeletions = m_pendingDeletions;
     stored.syncedAccount = m_syncedAccount;
     stored.googleSyncToken = m_googleSyncToken;
+    stored.allDayZone = m_allDayZone;
     stored.migrated = m_migrated;
     return stored;
 }
@@ -34,6 +35,8 @@ bool MemoryEventRowStore::apply(const EventRowChange &change)
         m_syncedAccount = *change.syncedAccount;
     if (change.googleSyncToken)
         m_googleSyncToken = *change.googleSyncToken;
+    if (change.allDayZone)
+        m_allDayZone = change.allDayZone;
     m_migrated = m_migrated || change.markMigrated;
     return true;
 }

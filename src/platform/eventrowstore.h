@@ -27,6 +27,8 @@ struct StoredEventRows
     std::optional<QString> syncedAccount;
     // Where the last complete look at the synchronised account's changes ended (Google's token).
     std::optional<QString> googleSyncToken;
+    // The time zone whose midnights the all-day events' instants are (an IANA identifier).
+    std::optional<QString> allDayZone;
     // True once an event list kept in the preference store was moved into rows.
     bool migrated = false;
 };
@@ -40,12 +42,13 @@ struct EventRowChange
     std::optional<QStringList> pendingDeletions;
     std::optional<std::optional<QString>> syncedAccount; // a value sets it, nullopt inside clears it
     std::optional<std::optional<QString>> googleSyncToken; // the same
+    std::optional<QString> allDayZone;
     bool markMigrated = false;
 
     bool isEmpty() const
     {
         return !removeAllRows && written.isEmpty() && removed.isEmpty() && !pendingDeletions && !syncedAccount
-                && !googleSyncToken && !markMigrated;
+                && !googleSyncToken && !allDayZone && !markMigrated;
     }
 };
 
@@ -85,6 +88,7 @@ private:
     QStringList m_pendingDeletions;
     std::optional<QString> m_syncedAccount;
     std::optional<QString> m_googleSyncToken;
+    std::optional<QString> m_allDayZone;
     bool m_migrated = false;
     QString m_lastError;
 };

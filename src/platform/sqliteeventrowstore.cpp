@@ -14,6 +14,7 @@ constexpr const char *pendingDeletionsKey = "pendingDeletions";
 constexpr const char *syncedAccountKey = "syncedAccount";
 constexpr const char *migratedKey = "migratedFromPreferences";
 constexpr const char *googleSyncTokenKey = "googleSyncToken";
+constexpr const char *allDayZoneKey = "allDayZone";
 
 QByteArray columnBytes(sqlite3_stmt *statement, int column)
 {
@@ -115,6 +116,8 @@ std::optional<StoredEventRows> SqliteEventRowStore::load()
             stored.syncedAccount = QString::fromUtf8(columnBytes(rows, 1));
         else if (key == googleSyncTokenKey)
             stored.googleSyncToken = QString::fromUtf8(columnBytes(rows, 1));
+        else if (key == allDayZoneKey)
+            stored.allDayZone = QString::fromUtf8(columnBytes(rows, 1));
         else if (key == migratedKey)
             stored.migrated = sqlite3_column_int(rows, 1) != 0;
     }
@@ -185,6 +188,8 @@ bool SqliteEventRowStore::applyInTransaction(const EventRowChange &change)
         if (!setState(googleSyncTokenKey, token ? std::optional(token->toUtf8()) : std::nullopt))
             return false;
     }
+    if (change.allDayZone && !setState(allDayZoneKey, change.allDayZone->toUtf8()))
+        return false;
     return !change.markMigrated || setState(migratedKey, QByteArray("1"));
 }
 

@@ -187,6 +187,38 @@ private slots:
         QCOMPARE(m_google->liveEvents().size(), 2);
     }
 
+    // An all-day event is a date: made in Berlin, it stays on its date after the system moves to
+    // New York, and an edit there sends Google that date, not the day before.
+    void anAllDayEventKeepsItsDateAcrossATimeZoneChange()
+    {
+        const Calendar berlin(QTimeZone("Europe/Berlin"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
+        m_store->setCalendar(berlin);
+        CalendarEvent trip = localEvent(u"Trip"_qs, QDate(2024, 3, 10));
+        trip.isAllDay = true;
+        trip.startTime = trip.date = berlin.startOfDay(QDate(2024, 3, 10));
+        trip.endTime = berlin.startOfDay(QDate(2024, 3, 11));
+        m_store->setEvents({trip});
+        runSync();
+
+        m_store->setCalendar(kNewYork);
+        CalendarEvent renamed = m_store->events()[0];
+        renamed.title = u"Trip, renamed"_qs;
+        m_store->update(renamed); // starts a pass of its own
+        QTRY_VERIFY(!m_store->isSyncing());
+        runSync();
+
+        QCOMPARE(m_store->events().size(), 1);
+        QVERIFY(m_store->events()[0].googleEventId);
+        const auto remote = m_google->event(*m_store->events()[0].googleEventId);
+        QVERIFY(remote);
+        QCOMPARE(remote->value(u"summary").toString(), u"Trip, renamed"_qs);
+        QCOMPARE(remote->value(u"start").toObject().value(u"date").toString(), u"2024-03-10"_qs);
+        QCOMPARE(remote->value(u"end").toObject().value(u"date").toString(), u"2024-03-11"_qs);
+        QVERIFY(m_store->visibleEventsForDay(QDate(2024, 3, 9)).isEmpty());
+        QCOMPARE(m_store->visibleEventsForDay(QDate(2024, 3, 10)).size(), 1);
+        QVERIFY(m_store->visibleEventsForDay(QDate(2024, 3, 11)).isEmpty());
+    }
+
     // Moved at Google past the end of any listing: an update like any other, and never a reason
     // to drop what only this computer keeps of the event.
     void anEventMovedFarAheadAtGoogleKeepsItsLocalFields()
