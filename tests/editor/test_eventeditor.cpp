@@ -601,6 +601,21 @@ private slots:
         QCOMPARE(stored(event.id).googleEventId, u"g-1"_qs);
         QCOMPARE(stored(event.id).title, u"Daily standup"_qs);
 
+        // A pull changes the notes and the place while the editor is open: saving the new title
+        // keeps them, and what the editor changed wins where both changed.
+        EventEditor &again = openStored(event.id);
+        CalendarEvent pulled = stored(event.id);
+        pulled.notes = u"Agenda from Google"_qs;
+        pulled.location = u"Room 4"_qs;
+        pulled.title = u"Standup (moved)"_qs;
+        m_store->setEventAt(0, pulled);
+        again.setTitle(u"Team standup"_qs);
+        again.save();
+        QCOMPARE(stored(event.id).title, u"Team standup"_qs);
+        QCOMPARE(stored(event.id).notes, u"Agenda from Google"_qs);
+        QCOMPARE(stored(event.id).location, u"Room 4"_qs);
+        QCOMPARE(stored(event.id).startTime, at(3, 14, 9));
+
         // Deleting an event pushed meanwhile queues its Google deletion.
         const CalendarEvent other = storedEvent(u"Retro"_qs, at(3, 15), at(3, 15, 16), at(3, 15, 17));
         openExisting(other);

@@ -86,4 +86,26 @@ QString occurrenceText(int count)
             + QString::number(kMaxSeriesOccurrences) + QStringLiteral(").");
 }
 
+void applyEdits(CalendarEvent &current, const CalendarEvent &opened, const CalendarEvent &edited)
+{
+    const auto copyIfEdited = [&](auto CalendarEvent::*field) {
+        if (!(edited.*field == opened.*field))
+            current.*field = edited.*field;
+    };
+    copyIfEdited(&CalendarEvent::title);
+    copyIfEdited(&CalendarEvent::notes);
+    copyIfEdited(&CalendarEvent::colorName);
+    copyIfEdited(&CalendarEvent::attachment);
+    copyIfEdited(&CalendarEvent::category);
+    copyIfEdited(&CalendarEvent::location);
+    copyIfEdited(&CalendarEvent::instructor);
+    copyIfEdited(&CalendarEvent::reminderMinutes);
+    if (edited.startTime != opened.startTime || edited.endTime != opened.endTime || edited.isAllDay != opened.isAllDay) {
+        current.startTime = edited.startTime;
+        current.endTime = edited.endTime;
+        current.isAllDay = edited.isAllDay;
+        current.date = edited.date;
+    }
+}
+
 }

@@ -22,6 +22,10 @@ bool isLinkValid(const QString &link);
 // trimmed link under the trimmed label, or under the link's host when the label is blank.
 std::optional<EventAttachment> attachmentFor(const QString &link, const QString &label);
 
+// Copies onto `current` each field the editor changed from `opened` to `edited`; the times and
+// the all-day flag go together. Fields the editor left alone keep `current`'s values.
+void applyEdits(CalendarEvent &current, const CalendarEvent &opened, const CalendarEvent &edited);
+
 // "Creates 12 events (up to 150)."
 QString occurrenceText(int count);
 

@@ -107,6 +107,7 @@ void EventEditor::fill()
     m_existingEvent = storedEvent(m_eventId);
     m_eventMissing = !m_eventId.isEmpty() && !m_existingEvent;
     applyForm(m_existingEvent ? formForEvent(*m_existingEvent) : formForNewEvent());
+    m_openedForm = m_form;
     updateSeriesCount();
     emit filled();
     if (m_eventMissing)

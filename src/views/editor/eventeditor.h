@@ -278,10 +278,10 @@ private:
     void updateOccurrences();
     void updateSeriesCount();
 
-    std::pair<Instant, Instant> normalizedTimes() const;
-    CalendarEvent newEvent(Instant start, Instant end) const;
-    CalendarEvent editedEvent(Instant start, Instant end) const;
-    void applyFormValues(CalendarEvent &event, Instant start, Instant end) const;
+    std::pair<Instant, Instant> normalizedTimes(const Form &form) const;
+    CalendarEvent newEvent() const;
+    CalendarEvent editedEvent() const;
+    void applyFormValues(CalendarEvent &event, const Form &form) const;
     void rescheduleRemindersWithPermission() const;
 
     Calendar m_calendar;
@@ -297,6 +297,7 @@ private:
     std::optional<CalendarEvent> m_existingEvent;
 
     Form m_form;
+    Form m_openedForm; // the form as filled: what Save compares the edits with
 
     // Derived values, kept to announce only real changes.
     bool m_canSave = false;

@@ -6,6 +6,8 @@
 #include "notificationscheduler.h"
 #include "uuid.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kHourSeconds = 3600;
@@ -37,15 +39,14 @@ void EventEditor::save()
 {
     if (!canSave() || !m_store || m_eventMissing)
         return;
-    const auto [start, end] = normalizedTimes();
     if (!m_existingEvent) {
-        const CalendarEvent event = newEvent(start, end);
+        const CalendarEvent event = newEvent();
         if (m_form.repeatRule == RepeatRule::never)
             m_store->add(event);
         else
             m_store->addSeries(event, m_form.repeatRule, m_form.repeatWeekdays, m_form.repeatUntil);
     } else {
-        const CalendarEvent event = editedEvent(start, end);
+        const CalendarEvent event = editedEvent();
         if (m_form.applyToSeries && event.seriesId)
             m_store->updateSeries(event);
         else
@@ -56,51 +57,60 @@ void EventEditor::save()
     emit finished();
 }
 
-std::pair<Instant, Instant> EventEditor::normalizedTimes() const
+std::pair<Instant, Instant> EventEditor::normalizedTimes(const Form &form) const
 {
-    Instant start = m_form.startTime;
-    Instant end = m_form.endTime;
-    if (m_form.isAllDay) {
+    Instant start = form.startTime;
+    Instant end = form.endTime;
+    if (form.isAllDay) {
         // Stored all-day events end at the start of the day after their last day.
         start = m_calendar.startOfDay(start);
-        end = m_calendar.addDays(m_calendar.startOfDay(m_form.endTime), 1);
+        end = m_calendar.addDays(m_calendar.startOfDay(form.endTime), 1);
     } else if (end <= start) {
         end = start.addingSeconds(kHourSeconds);
     }
     return {start, end};
 }
 
-CalendarEvent EventEditor::newEvent(Instant start, Instant end) const
+CalendarEvent EventEditor::newEvent() const
 {
     CalendarEvent event;
     event.id = Uuid::create();
     event.isDirty = true;
-    applyFormValues(event, start, end);
+    applyFormValues(event, m_form);
     return event;
 }
 
-CalendarEvent EventEditor::editedEvent(Instant start, Instant end) const
+// Only what was changed in the editor reaches the event as the store holds it now: a field that
+// a synchronisation changed while the editor was open keeps that change. Identity, links and
+// dirtiness stay as stored.
+CalendarEvent EventEditor::editedEvent() const
 {
-    // Identity, links and dirtiness stay as the store holds them now.
+    CalendarEvent opened = *m_existingEvent;
+    applyFormValues(opened, m_openedForm);
+    CalendarEvent edited = opened;
+    applyFormValues(edited, m_form);
     CalendarEvent event = currentExistingEvent();
-    applyFormValues(event, start, end);
+    EditorRules::applyEdits(event, opened, edited);
     return event;
 }
 
-void EventEditor::applyFormValues(CalendarEvent &event, Instant start, Instant end) const
+void EventEditor::applyFormValues(CalendarEvent &event, const Form &form) const
 {
-    event.title = m_form.title; // as typed: leading spaces are the user's
+    const auto [start, end] = normalizedTimes(form);
+    event.title = form.title; // as typed: leading spaces are the user's
     event.date = m_calendar.startOfDay(start);
     event.startTime = start;
     event.endTime = end;
-    event.isAllDay = m_form.isAllDay;
-    event.notes = m_form.notes;
-    event.colorName = m_form.colorName;
-    event.attachment = EditorRules::attachmentFor(m_form.attachmentURL, m_form.attachmentName);
-    event.category = m_form.category;
-    event.location = EditorRules::trimmedSpacesAndTabs(m_form.location);
-    event.instructor = EditorRules::trimmedSpacesAndTabs(m_form.instructor);
-    event.reminderMinutes = reminders();
+    event.isAllDay = form.isAllDay;
+    event.notes = form.notes;
+    event.colorName = form.colorName;
+    event.attachment = EditorRules::attachmentFor(form.attachmentURL, form.attachmentName);
+    event.category = form.category;
+    event.location = EditorRules::trimmedSpacesAndTabs(form.location);
+    event.instructor = EditorRules::trimmedSpacesAndTabs(form.instructor);
+    QList<int> minutes(form.reminders.cbegin(), form.reminders.cend());
+    std::sort(minutes.begin(), minutes.end());
+    event.reminderMinutes = minutes;
 }
 
 void EventEditor::rescheduleRemindersWithPermission() const
