@@ -86,6 +86,29 @@ ApplicationWindow {
         }
     }
 
+    // Another Google account signed in while the previous one's changes were not sent yet.
+    ConfirmationDialog {
+        id: accountSwitchQuestion
+        title: AppRoot.eventStore.accountSwitchQuestion
+        ConfirmationAction {
+            text: "Sign In as " + AppRoot.eventStore.previousAccount + " to Send Them"
+            onTriggered: AppRoot.userStore.signOut()
+        }
+        ConfirmationAction {
+            text: "Keep Them on This Computer Only"
+            onTriggered: AppRoot.eventStore.keepUnsentChangesHere()
+        }
+    }
+    Connections {
+        target: AppRoot.eventStore
+        function onAccountSwitchChanged() {
+            if (AppRoot.eventStore.accountSwitchQuestion !== "")
+                accountSwitchQuestion.open()
+            else
+                accountSwitchQuestion.close()
+        }
+    }
+
     CalendarAccessDialog {
         prompt: AppRoot.calendarAccess
     }

@@ -447,6 +447,63 @@ void EventStore::switchSyncedAccount(QList<CalendarEvent> kept, const QString &a
     setGoogleSyncToken(std::nullopt);
 }
 
+int EventStore::unsentChangeCount() const
+{
+    const auto unsent = std::count_if(m_events.cbegin(), m_events.cend(), [](const CalendarEvent &event) {
+        return event.isDirty && !event.localEventId;
+    });
+    return int(unsent + m_pendingDeletes.size());
+}
+
+void EventStore::askAboutAccountSwitch(const QString &newAccount)
+{
+    if (m_accountSwitchTo == newAccount)
+        return;
+    m_accountSwitchTo = newAccount;
+    emit accountSwitchChanged();
+}
+
+void EventStore::clearAccountSwitch()
+{
+    if (!m_accountSwitchTo)
+        return;
+    m_accountSwitchTo.reset();
+    emit accountSwitchChanged();
+}
+
+QString EventStore::accountSwitchQuestion() const
+{
+    if (!m_accountSwitchTo)
+        return {};
+    const int count = unsentChangeCount();
+    return (count == 1 ? QStringLiteral("1 change made with %2 was not sent to Google.")
+                       : QStringLiteral("%1 changes made with %2 were not sent to Google."))
+            .arg(count)
+            .arg(m_syncedAccount.value_or(QString()));
+}
+
+void EventStore::keepUnsentChangesHere()
+{
+    if (!m_accountSwitchTo)
+        return;
+    QList<CalendarEvent> kept;
+    for (CalendarEvent event : std::as_const(m_events)) {
+        if (event.isDirty && !event.localEventId) {
+            // No longer anyone's at Google: not dirty, so no pass ever sends it on its own.
+            event.googleEventId.reset();
+            event.googleUpdated.reset();
+            event.isDirty = false;
+        } else if (event.googleEventId) {
+            continue;
+        }
+        kept.append(std::move(event));
+    }
+    const QString account = *std::exchange(m_accountSwitchTo, std::nullopt);
+    switchSyncedAccount(std::move(kept), account);
+    emit accountSwitchChanged();
+    requestSync();
+}
+
 void EventStore::setGoogleSyncToken(const std::optional<QString> &token)
 {
     if (token == m_googleSyncToken)

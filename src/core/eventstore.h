@@ -45,6 +45,8 @@ class EventStore : public QObject
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(QString lastSyncError READ lastSyncErrorText NOTIFY lastSyncErrorChanged)
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(QString accountSwitchQuestion READ accountSwitchQuestion NOTIFY accountSwitchChanged)
+    Q_PROPERTY(QString previousAccount READ previousAccount NOTIFY accountSwitchChanged)
 
 public:
     // Write-back hooks into the local calendar database, installed by its bridge.
@@ -91,6 +93,19 @@ public:
     // Another account signs in: its events replace the old account's, with no pending deletion
     // and no sync token left, in one write.
     void switchSyncedAccount(QList<CalendarEvent> kept, const QString &account);
+    // Changes of the synchronised account that Google has not received: edited or new events
+    // (not those of a calendar folder) and queued deletions.
+    int unsentChangeCount() const;
+    // Another account signed in while changes of the synchronised one wait: nothing is sent or
+    // dropped until the user chooses to sign in as that account again, or keepUnsentChangesHere.
+    void askAboutAccountSwitch(const QString &newAccount);
+    void clearAccountSwitch();
+    QString accountSwitchQuestion() const;
+    QString previousAccount() const { return m_accountSwitchTo ? m_syncedAccount.value_or(QString()) : QString(); }
+    // The waiting changes stay on this computer as its own events, never sent to the new
+    // account; the previous account's other events leave the store (they are at Google).
+    Q_INVOKABLE void keepUnsentChangesHere();
+
     // Google's token for asking only what changed since the last complete pull.
     std::optional<QString> googleSyncToken() const { return m_googleSyncToken; }
     void setGoogleSyncToken(const std::optional<QString> &token);
@@ -189,6 +204,7 @@ signals:
     void lastSyncErrorChanged();
     void syncIssuesChanged();
     void saveErrorChanged();
+    void accountSwitchChanged();
 
 private:
     // A change of the rows not yet stored: the row to write, or nothing to remove it.
@@ -250,6 +266,7 @@ private:
     QStringList m_pendingDeletes;
     std::optional<QString> m_syncedAccount;
     std::optional<QString> m_googleSyncToken;
+    std::optional<QString> m_accountSwitchTo; // the account waiting for the user's choice
     std::optional<QString> m_allDayZone; // the zone of the stored all-day events' midnights
     UnsavedChanges m_unsaved;
     std::optional<Instant> m_unsavedSince;

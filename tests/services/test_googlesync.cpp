@@ -111,18 +111,32 @@ private slots:
         m_store->setSyncedAccount(u"someone.else@example.com"_qs);
         CalendarEvent old = localEvent(u"Old account"_qs, QDate(2024, 3, 14));
         old.googleEventId = u"old-1"_qs;
-        old.isDirty = true; // unsent edits of the old account's events are dropped too
-        const CalendarEvent local = localEvent(u"Local only"_qs, QDate(2024, 3, 15));
-        m_store->setEvents({old, local});
+        old.isDirty = false;
+        CalendarEvent edited = localEvent(u"Old account, edited"_qs, QDate(2024, 3, 16));
+        edited.googleEventId = u"old-3"_qs; // an edit the old account never received
+        const CalendarEvent unsent = localEvent(u"Never sent"_qs, QDate(2024, 3, 15)); // new, unsent
+        m_store->setEvents({old, edited, unsent});
         m_store->setPendingDeletes({u"old-2"_qs});
         m_google->addEvent(FakeGoogleCalendar::timedEvent(u"New account"_qs, u"2024-03-20T15:00:00Z"_qs, u"2024-03-20T16:00:00Z"_qs));
 
+        // Unsent changes of the old account: nothing is sent to the new one, nothing is dropped,
+        // and the user is asked.
         runSync();
+        QCOMPARE(m_google->requests().size(), 0);
+        QCOMPARE(m_store->accountSwitchQuestion(),
+                 u"3 changes made with someone.else@example.com were not sent to Google."_qs);
+        QCOMPARE(m_store->events().size(), 3);
 
+        // Kept on this computer: the unsent ones stay as its own events, never uploaded.
+        m_store->keepUnsentChangesHere();
+        QTRY_VERIFY(!m_store->isSyncing());
+        runSync();
         QVERIFY(!findByTitle(*m_store, u"Old account"_qs));
-        QVERIFY(findByTitle(*m_store, u"Local only"_qs));
+        QVERIFY(findByTitle(*m_store, u"Old account, edited"_qs));
+        QVERIFY(findByTitle(*m_store, u"Never sent"_qs));
         QVERIFY(findByTitle(*m_store, u"New account"_qs));
         QCOMPARE(m_google->requestCount("DELETE"), 0);
+        QCOMPARE(m_google->requestCount("POST") + m_google->requestCount("PATCH"), 0);
         QVERIFY(m_store->pendingDeletes().isEmpty());
         QCOMPARE(m_preferences->eventRows().load()->syncedAccount, u"me@example.com"_qs);
     }

@@ -408,11 +408,24 @@ private slots:
         QTest::qWait(50);
         QVERIFY(requestsWithToken(*m_google, "token-b").isEmpty());
 
-        runSync(); // B's own pass
+        runSync(); // B's own pass: A's unsent changes wait for the user's choice
+        QVERIFY(requestsWithToken(*m_google, "token-b").isEmpty());
+        QCOMPARE(m_store->accountSwitchQuestion(), u"3 changes made with a@example.com were not sent to Google."_qs);
+
+        m_store->keepUnsentChangesHere();
+        QTRY_VERIFY(!m_store->isSyncing());
+        runSync();
         for (const auto &request : requestsWithToken(*m_google, "token-b"))
             QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(m_google->event(*linked.googleEventId)->value(u"summary").toString(), u"A's event"_qs);
         QVERIFY(m_store->pendingDeletes().isEmpty());
+        QVERIFY(m_store->accountSwitchQuestion().isEmpty());
+        // A's edit stays on this computer only (the fake lists one calendar for every account,
+        // so A's event also arrives as B's).
+        const auto kept = std::find_if(m_store->events().cbegin(), m_store->events().cend(),
+                                       [](const CalendarEvent &e) { return e.title == u"A's edit"_qs; });
+        QVERIFY(kept != m_store->events().cend());
+        QVERIFY(!kept->googleEventId && !kept->isDirty);
     }
 
     // A change Google refuses for good is set aside with its message, the other events go on,

@@ -217,6 +217,21 @@ int main(int argc, char *argv[])
         }
     }
     appRoot.saveStatus()->retryNow();
+    // The question when another Google account signs in while changes of the previous one wait.
+    EventStore &store = *appRoot.eventStore();
+    store.setSyncedAccount(QStringLiteral("ada@example.com"));
+    for (const bool dark : {false, true}) {
+        appearance.setPrefersDark(dark);
+        const QString name = QStringLiteral("account-switch-900x640") + (dark ? QStringLiteral("-dark") : QString());
+        allSaved = render({name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), QSize(900, 640), {},
+                           [&store](QQuickWindow *w) {
+                               showFixtureMonth(w, newYork());
+                               store.askAboutAccountSwitch(QStringLiteral("grace@example.com"));
+                           }},
+                          output)
+                && allSaved;
+        store.clearAccountSwitch();
+    }
     DesktopAppearance::setShared(nullptr);
     return allSaved ? 0 : 1;
 }

@@ -274,7 +274,8 @@ QCoro::Task<> GoogleSync::runPass(RunPtr run)
         co_return;
     run->passError.reset();
     run->rateLimited = false;
-    checkAccount(*run->store, run->scope->account());
+    if (!checkAccount(*run->store, run->scope->account()))
+        co_return;
     co_await sendPendingDeletes(run);
     if (run->mayContinue())
         co_await pushLocalChanges(run);
@@ -289,19 +290,27 @@ QCoro::Task<> GoogleSync::runPass(RunPtr run)
 }
 
 // The store holds one Google account's events. When another account signs in, the old account's
-// events leave the store (never deleted at Google) before anything is pushed.
-void GoogleSync::checkAccount(EventStore &store, const QString &account)
+// events leave the store (never deleted at Google) before anything is pushed. While the old
+// account has changes Google has not received, nothing happens until the user chooses: false
+// then, and the pass stops.
+bool GoogleSync::checkAccount(EventStore &store, const QString &account)
 {
     const auto user = m_signIn.currentUser();
     if (!user || user->email().isEmpty())
-        return;
+        return true;
     const auto synced = store.syncedAccount();
     if (synced && *synced != account) {
+        if (store.unsentChangeCount() > 0) {
+            store.askAboutAccountSwitch(account);
+            return false;
+        }
         QList<CalendarEvent> kept = store.events();
         kept.removeIf([](const CalendarEvent &e) { return e.googleEventId.has_value(); });
         store.switchSyncedAccount(std::move(kept), account);
     }
+    store.clearAccountSwitch();
     store.setSyncedAccount(account);
+    return true;
 }
 
 QCoro::Task<> GoogleSync::sendPendingDeletes(RunPtr run)

@@ -47,7 +47,7 @@ private:
     bool isCurrentAccount(const Run &run) const;
     void stop(RunPtr run); // by value: callers pass m_run, which it resets
     QCoro::Task<> runPass(RunPtr run);
-    void checkAccount(EventStore &store, const QString &account);
+    bool checkAccount(EventStore &store, const QString &account);
     QCoro::Task<> sendPendingDeletes(RunPtr run);
     QCoro::Task<> deleteWorker(RunPtr run, std::shared_ptr<DeleteQueue> queue);
     QCoro::Task<> pushLocalChanges(RunPtr run);
