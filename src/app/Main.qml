@@ -91,7 +91,7 @@ ApplicationWindow {
         id: accountSwitchQuestion
         title: AppRoot.eventStore.accountSwitchQuestion
         ConfirmationAction {
-            text: "Sign In as " + AppRoot.eventStore.previousAccount + " to Send Them"
+            text: "Sign In as " + AppRoot.eventStore.previousAccount
             onTriggered: AppRoot.userStore.signOut()
         }
         ConfirmationAction {
