@@ -1,9 +1,9 @@
 #include "eventsearch.h"
 
 #include <QHash>
-#include <QStringMatcher>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 QString EventSearch::folded(const QString &text)
@@ -31,28 +31,34 @@ void EventSearch::setEvents(const QList<CalendarEvent> &events)
                 + event.category;
         if (event.attachment)
             texts += u'\n' + event.attachment->name + u'\n' + event.attachment->url;
-        m_texts += folded(texts) + u'\n';
+        m_texts += folded(texts).toUtf8() + '\n';
     }
     m_starts.append(m_texts.size());
 }
 
 EventSearch::Results EventSearch::find(const QString &query, Instant now) const
 {
-    QStringList words = folded(query).split(u' ', Qt::SkipEmptyParts);
+    // Folded UTF-8 matches where folded text does: a whole character sequence matches only at the
+    // start of a character. Scanning bytes with memmem is several times quicker than QString's.
+    QList<QByteArray> words;
+    for (const QString &word : folded(query).split(u' ', Qt::SkipEmptyParts))
+        words.append(word.toUtf8());
     Results results;
     if (words.isEmpty())
         return results;
     // The longest word finds the candidates; the others must occur in their texts too.
-    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    const QStringMatcher matcher(words.first());
+    std::sort(words.begin(), words.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
+    const QByteArray &first = words.first();
 
     QHash<QString, qsizetype> seriesRow; // a series' row in its list, by seriesId
-    qsizetype from = 0;
-    while ((from = matcher.indexIn(m_texts, from)) >= 0) {
-        const qsizetype index = std::upper_bound(m_starts.cbegin(), m_starts.cend(), from) - m_starts.cbegin() - 1;
-        from = m_starts[index + 1];
-        const QStringView texts = QStringView(m_texts).mid(m_starts[index], m_starts[index + 1] - m_starts[index]);
-        if (!std::all_of(words.cbegin() + 1, words.cend(), [&](const QString &word) { return texts.contains(word); }))
+    const char *const begin = m_texts.constData();
+    const char *const end = begin + m_texts.size();
+    for (const char *at = begin;
+         (at = static_cast<const char *>(memmem(at, size_t(end - at), first.constData(), size_t(first.size()))));) {
+        const qsizetype index = std::upper_bound(m_starts.cbegin(), m_starts.cend(), at - begin) - m_starts.cbegin() - 1;
+        at = begin + m_starts[index + 1];
+        const QByteArrayView texts(begin + m_starts[index], m_starts[index + 1] - m_starts[index]);
+        if (!std::all_of(words.cbegin() + 1, words.cend(), [&](const QByteArray &word) { return texts.contains(word); }))
             continue;
         const CalendarEvent &event = m_events[index];
         if (!event.seriesId) {

@@ -2,6 +2,7 @@
 
 #include "calendarevent.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,6 @@ public:
 
 private:
     QList<CalendarEvent> m_events;
-    QString m_texts;              // every event's folded texts, one after the other
+    QByteArray m_texts;           // every event's folded texts in UTF-8, one after the other
     QList<qsizetype> m_starts;    // where each event's texts start in m_texts
 };
