@@ -69,20 +69,25 @@ QStringList CalendarFiles::countTexts() const
     QStringList texts;
     if (!m_file || !m_file->error.isEmpty())
         return texts;
-    if (m_preview.toAdd > 0)
-        texts.append(countOf(m_preview.toAdd, QStringLiteral("1 new event"), QStringLiteral("%1 new events")));
-    if (m_preview.toUpdate > 0)
-        texts.append(countOf(m_preview.toUpdate, QStringLiteral("1 event already here will be updated"),
-                             QStringLiteral("%1 events already here will be updated")));
-    if (m_preview.unchanged > 0)
-        texts.append(countOf(m_preview.unchanged, QStringLiteral("1 event is already here as it is"),
-                             QStringLiteral("%1 events are already here as they are")));
-    if (m_preview.olderInFile > 0)
-        texts.append(countOf(m_preview.olderInFile, QStringLiteral("1 event skipped: the copy here is newer"),
-                             QStringLiteral("%1 events skipped: the copies here are newer")));
-    if (m_preview.skipped > 0)
-        texts.append(countOf(m_preview.skipped, QStringLiteral("1 item could not be read"),
-                             QStringLiteral("%1 items could not be read")));
+    const struct
+    {
+        qsizetype count;
+        QString one;
+        QString many;
+    } lines[] = {
+            {m_preview.added, QStringLiteral("1 new event"), QStringLiteral("%1 new events")},
+            {m_preview.updated, QStringLiteral("1 event already here will be updated"),
+             QStringLiteral("%1 events already here will be updated")},
+            {m_preview.unchanged, QStringLiteral("1 event is already here as it is"),
+             QStringLiteral("%1 events are already here as they are")},
+            {m_preview.olderInFile, QStringLiteral("1 event skipped: the copy here is newer"),
+             QStringLiteral("%1 events skipped: the copies here are newer")},
+            {m_preview.skipped, QStringLiteral("1 item could not be read"), QStringLiteral("%1 items could not be read")},
+    };
+    for (const auto &line : lines) {
+        if (line.count > 0)
+            texts.append(countOf(line.count, line.one, line.many));
+    }
     return texts;
 }
 
@@ -94,7 +99,8 @@ QVariantList CalendarFiles::firstEvents() const
     const Calendar &calendar = m_store->calendar();
     for (const CalendarEvent &event : m_preview.firstEvents) {
         list.append(QVariantMap{
-                {QStringLiteral("dateText"), CalendarFormat::abbreviatedDate(event.startTime, calendar)},
+                // The summary above names the years.
+                {QStringLiteral("dateText"), CalendarFormat::monthDay(event.startTime, calendar)},
                 {QStringLiteral("timeText"), event.isAllDay ? QStringLiteral("All day")
                                                             : CalendarFormat::shortTime(event.startTime, calendar)},
                 {QStringLiteral("title"), event.title},
@@ -132,7 +138,7 @@ void CalendarFiles::setTargetIndex(int index)
 bool CalendarFiles::canImport() const
 {
     return m_store && m_file && m_file->error.isEmpty() && m_targetIndex >= 0 && m_targetIndex < targets().size()
-            && m_preview.toAdd + m_preview.toUpdate > 0;
+            && m_preview.added + m_preview.updated > 0;
 }
 
 void CalendarFiles::setStatus(const QString &text)

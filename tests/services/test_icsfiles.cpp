@@ -241,7 +241,7 @@ private slots:
         QFETCH(int, events);
         IcsImporter importer(*m_store, *m_identities);
         const ImportFile file = IcsImporter::read(importFixture(name), kNewYork, kNow);
-        QCOMPARE(importer.preview(file).toAdd, events);
+        QCOMPARE(importer.preview(file).added, events);
         QCOMPARE(importer.apply(file).added, events);
         const QList<CalendarEvent> afterFirst = m_store->events();
 
@@ -250,7 +250,7 @@ private slots:
         IcsImporter later(*m_store, reloaded);
         const ImportFile again = IcsImporter::read(importFixture(name), kNewYork, kNow);
         const ImportPreview preview = later.preview(again);
-        QCOMPARE(preview.toAdd, 0);
+        QCOMPARE(preview.added, 0);
         QCOMPARE(preview.unchanged, events);
         const ImportOutcome outcome = later.apply(again);
         QCOMPARE(outcome.added, 0);
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(original.location, QStringLiteral("Main Street 5"));
 
         const ImportFile updated = IcsImporter::read(importFixture(QStringLiteral("invitation-updated.ics")), kNewYork, kNow);
-        QCOMPARE(importer.preview(updated).toUpdate, 1);
+        QCOMPARE(importer.preview(updated).updated, 1);
         const ImportOutcome outcome = importer.apply(updated);
         QCOMPARE(outcome.updated, 1);
         QCOMPARE(m_store->events().size(), 1);
@@ -309,7 +309,7 @@ private slots:
         // Undo of the update brings the first version back.
         importer.undo(outcome);
         QCOMPARE(m_store->events(), QList<CalendarEvent>{original});
-        QCOMPARE(importer.preview(updated).toUpdate, 1);
+        QCOMPARE(importer.preview(updated).updated, 1);
     }
 
     void undoRemovesExactlyWhatWasAdded()
@@ -322,7 +322,7 @@ private slots:
         importer.undo(outcome);
         QCOMPARE(m_store->events().size(), 1);
         QCOMPARE(m_store->events().constFirst().title, mine.title);
-        QCOMPARE(importer.preview(IcsImporter::read(importFixture(QStringLiteral("series.ics")), kNewYork, kNow)).toAdd, 5);
+        QCOMPARE(importer.preview(IcsImporter::read(importFixture(QStringLiteral("series.ics")), kNewYork, kNow)).added, 5);
     }
 
     void windowsZoneNames()

@@ -238,7 +238,7 @@ qsizetype ImportFile::eventCount() const
 
 QString IcsImporter::notACalendarMessage()
 {
-    return QStringLiteral("This file is not a calendar file: it does not start with BEGIN:VCALENDAR.");
+    return QStringLiteral("This is not a calendar file (.ics), so nothing could be imported from it.");
 }
 
 ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, Instant now)
@@ -358,6 +358,24 @@ Verdict compare(const ImportedItem &item, const Existing &existing, const IcsIde
     return Verdict::Unchanged;
 }
 
+void tally(ImportCounts &counts, Verdict verdict, qsizetype events)
+{
+    switch (verdict) {
+    case Verdict::Add:
+        counts.added += events;
+        break;
+    case Verdict::Update:
+        counts.updated += events;
+        break;
+    case Verdict::Unchanged:
+        counts.unchanged += events;
+        break;
+    case Verdict::Older:
+        counts.olderInFile += events;
+        break;
+    }
+}
+
 // The imported event's content over the event here, which keeps its identity and its links to
 // other calendars.
 CalendarEvent merged(const CalendarEvent &here, const CalendarEvent &imported)
@@ -382,20 +400,7 @@ ImportPreview IcsImporter::preview(const ImportFile &file) const
     for (const ImportedItem &item : file.items) {
         const qsizetype count = item.occurrences.size();
         preview.events += count;
-        switch (compare(item, existing, m_identities)) {
-        case Verdict::Add:
-            preview.toAdd += count;
-            break;
-        case Verdict::Update:
-            preview.toUpdate += count;
-            break;
-        case Verdict::Unchanged:
-            preview.unchanged += count;
-            break;
-        case Verdict::Older:
-            preview.olderInFile += count;
-            break;
-        }
+        tally(preview, compare(item, existing, m_identities), count);
         for (const auto &[key, event] : item.occurrences) {
             all.append(&event);
             if (!preview.firstStart || event.startTime < *preview.firstStart)
@@ -432,7 +437,7 @@ ImportOutcome IcsImporter::apply(const ImportFile &file)
     for (const ImportedItem &item : file.items) {
         const Verdict verdict = compare(item, existing, m_identities);
         if (verdict == Verdict::Unchanged || verdict == Verdict::Older) {
-            (verdict == Verdict::Unchanged ? outcome.unchanged : outcome.olderInFile) += item.occurrences.size();
+            tally(outcome, verdict, item.occurrences.size());
             continue;
         }
         if (verdict == Verdict::Add) {

@@ -44,28 +44,28 @@ struct ImportFile
     qsizetype eventCount() const;
 };
 
-// What importing a file into the store would do.
-struct ImportPreview
+// How many events of a file an import adds, updates and leaves, counted by occurrence.
+struct ImportCounts
 {
-    qsizetype events = 0;    // occurrences in the file
-    qsizetype toAdd = 0;     // new here
-    qsizetype toUpdate = 0;  // here already, in an older version
-    qsizetype unchanged = 0; // here already, in this version
+    qsizetype added = 0;       // new here
+    qsizetype updated = 0;     // here already, in an older version
+    qsizetype unchanged = 0;   // here already, in this version
     qsizetype olderInFile = 0; // here in a newer version: skipped
-    qsizetype skipped = 0;   // unreadable items
+    qsizetype skipped = 0;     // unreadable items
+};
+
+// What importing a file into the store would do.
+struct ImportPreview : ImportCounts
+{
+    qsizetype events = 0; // occurrences in the file
     std::optional<Instant> firstStart;
     std::optional<Instant> lastEnd;
     QList<CalendarEvent> firstEvents; // the earliest few, by start
 };
 
 // What an import did, with what undoing it needs.
-struct ImportOutcome
+struct ImportOutcome : ImportCounts
 {
-    qsizetype added = 0;
-    qsizetype updated = 0;
-    qsizetype unchanged = 0;
-    qsizetype olderInFile = 0;
-    qsizetype skipped = 0;
     QSet<QString> addedIds;
     QList<CalendarEvent> replaced; // events as they were before the import changed or removed them
     QList<std::pair<QString, std::optional<IcsIdentity>>> identitiesBefore;
