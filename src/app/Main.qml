@@ -56,6 +56,7 @@ ApplicationWindow {
     Connections {
         target: AppRoot.windowRequests
         function onDayRequested(day) { window.showPendingDay() }
+        function onFileRequested(path) { window.showPendingFile() }
         function onEventRequested(eventId) {
             if (content.mainView)
                 content.mainView.showEvent(eventId)
@@ -63,7 +64,18 @@ ApplicationWindow {
     }
     Connections {
         target: content
-        function onMainViewChanged() { window.showPendingDay() }
+        function onMainViewChanged() {
+            window.showPendingDay()
+            window.showPendingFile()
+        }
+    }
+    // A calendar file from the command line or a later launch: its import preview.
+    function showPendingFile() {
+        const path = AppRoot.windowRequests.pendingFile
+        if (!content.mainView || path === "")
+            return
+        content.mainView.openCalendarFile(path)
+        AppRoot.windowRequests.clearPendingFile()
     }
     function showPendingDay() {
         const day = AppRoot.windowRequests.pendingDay

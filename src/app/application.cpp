@@ -2,6 +2,7 @@
 
 #include "approot.h"
 #include "commandline.h"
+#include "filecommands.h"
 #include "desktopappearance.h"
 #include "googleoauthclient.h"
 #include "preferences.h"
@@ -37,6 +38,8 @@ std::optional<int> answerWithoutWindow(const LaunchRequest &launch)
 {
     switch (launch.action) {
     case LaunchRequest::Action::Run:
+    case LaunchRequest::Action::Export:
+    case LaunchRequest::Action::Import:
         return std::nullopt;
     case LaunchRequest::Action::ShowHelp:
     case LaunchRequest::Action::ShowVersion:
@@ -94,12 +97,18 @@ int runDayloom(int argc, char *argv[])
     if (const std::optional<int> exitCode = answerWithoutWindow(launch))
         return *exitCode;
 
+    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (launch.action == LaunchRequest::Action::Export || launch.action == LaunchRequest::Action::Import) {
+        QCoreApplication app(argc, argv);
+        SingleInstance instance(SingleInstance::keyForDataDirectory(dataDirectory));
+        return runFileCommand(launch, instance);
+    }
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dayloom/App/data/io.github.dayloom.Dayloom.svg")));
 
-    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     SingleInstance instance(SingleInstance::keyForDataDirectory(dataDirectory));
-    if (!instance.claim(launch.day))
+    if (!instance.claim(launch.day, launch.file))
         return 0;
 
     // The desktop's light or dark style, read before the window's first frame.
@@ -144,9 +153,11 @@ int runDayloom(int argc, char *argv[])
     WindowRequests &requests = *root.windowRequests();
     QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { raise(window); });
     QObject::connect(&instance, &SingleInstance::dayRequested, &requests, &WindowRequests::requestDay);
+    QObject::connect(&instance, &SingleInstance::fileRequested, &requests, &WindowRequests::requestFile);
     QObject::connect(&requests, &WindowRequests::raiseRequested, window, [window] { raise(window); });
     if (launch.day.isValid())
         requests.requestDay(launch.day);
+    requests.requestFile(launch.file);
     root.windowAppeared();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, &AppRoot::applicationStateChanged);
     return app.exec();

@@ -7,9 +7,12 @@
 
 namespace {
 constexpr int kConnectTimeoutMs = 2000;
-// One line per launch: "activate", or "open YYYY-MM-DD" to bring the window forward on a day.
+// One line per launch: "activate", "open YYYY-MM-DD" to bring the window forward on a day, or
+// "import PATH" (UTF-8) to import a calendar file there.
 const QByteArray kActivateMessage = QByteArrayLiteral("activate");
 const QByteArray kOpenDayMessage = QByteArrayLiteral("open ");
+const QByteArray kImportMessage = QByteArrayLiteral("import ");
+constexpr qint64 kLongestMessage = 8192;
 
 QString lockPath(const QString &serverName)
 {
@@ -36,10 +39,13 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim(const QDate &day)
+bool SingleInstance::claim(const QDate &day, const QString &file)
 {
     if (!m_lock.tryLock(0)) {
-        notifyRunningInstance(day);
+        if (!file.isEmpty())
+            notifyRunningInstance(kImportMessage + file.toUtf8());
+        else
+            notifyRunningInstance(day.isValid() ? kOpenDayMessage + day.toString(Qt::ISODate).toLatin1() : kActivateMessage);
         return false;
     }
     // We hold the lock, so a socket of that name is left over from a crash.
@@ -51,7 +57,7 @@ bool SingleInstance::claim(const QDate &day)
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (!socket->canReadLine())
                     return;
-                handleMessage(socket->readLine(64).trimmed());
+                handleMessage(socket->readLine(kLongestMessage).trimmed());
                 socket->disconnectFromServer();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -71,16 +77,18 @@ void SingleInstance::handleMessage(const QByteArray &message)
         emit activationRequested();
         if (day.isValid())
             emit dayRequested(day);
+    } else if (message.startsWith(kImportMessage)) {
+        emit activationRequested();
+        emit fileRequested(QString::fromUtf8(message.mid(kImportMessage.size())));
     }
 }
 
-bool SingleInstance::notifyRunningInstance(const QDate &day) const
+bool SingleInstance::notifyRunningInstance(const QByteArray &message) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    const QByteArray message = day.isValid() ? kOpenDayMessage + day.toString(Qt::ISODate).toLatin1() : kActivateMessage;
     socket.write(message + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.waitForDisconnected(kConnectTimeoutMs);

@@ -20,8 +20,9 @@ public:
     ~SingleInstance() override;
 
     // True when this process is the one instance; false when another one runs (it has then been
-    // asked to activate its window, and to open `day` when it is valid).
-    bool claim(const QDate &day = {});
+    // asked to activate its window, and to open `day` when it is valid, or the calendar `file`
+    // when one is given).
+    bool claim(const QDate &day = {}, const QString &file = {});
 
     static QString keyForDataDirectory(const QString &dataDirectory);
 
@@ -30,9 +31,11 @@ signals:
     void activationRequested();
     // Another launch asked this instance to open a day (after activationRequested).
     void dayRequested(const QDate &day);
+    // Another launch asked this instance to import a calendar file (after activationRequested).
+    void fileRequested(const QString &path);
 
 private:
-    bool notifyRunningInstance(const QDate &day) const;
+    bool notifyRunningInstance(const QByteArray &message) const;
     void handleMessage(const QByteArray &message);
 
     QString m_serverName;

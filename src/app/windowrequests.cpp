@@ -16,6 +16,26 @@ void WindowRequests::clearPendingDay()
     emit pendingDayChanged();
 }
 
+void WindowRequests::clearPendingFile()
+{
+    if (m_pendingFile.isEmpty())
+        return;
+    m_pendingFile.clear();
+    emit pendingFileChanged();
+}
+
+void WindowRequests::requestFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    if (m_pendingFile != path) {
+        m_pendingFile = path;
+        emit pendingFileChanged();
+    }
+    emit raiseRequested();
+    emit fileRequested(path);
+}
+
 void WindowRequests::requestDay(const QDate &day)
 {
     if (!day.isValid())

@@ -17,6 +17,8 @@ class WindowRequests : public QObject
     Q_OBJECT
     // A day asked for before the calendar screen existed (the first launch's date); invalid when none.
     Q_PROPERTY(QDate pendingDay READ pendingDay NOTIFY pendingDayChanged)
+    // A calendar file to import, asked for before the main view existed; empty when none.
+    Q_PROPERTY(QString pendingFile READ pendingFile NOTIFY pendingFileChanged)
 
 public:
     using QObject::QObject;
@@ -24,6 +26,10 @@ public:
     QDate pendingDay() const { return m_pendingDay; }
     // The calendar screen took the pending day.
     Q_INVOKABLE void clearPendingDay();
+    QString pendingFile() const { return m_pendingFile; }
+    Q_INVOKABLE void clearPendingFile();
+    // Raises the window and shows the import preview of the calendar file at `path`.
+    void requestFile(const QString &path);
 
     // Raises the window and opens `day` in Day mode.
     void requestDay(const QDate &day);
@@ -36,7 +42,10 @@ signals:
     void dayRequested(const QDate &day);
     void eventRequested(const QString &eventId);
     void pendingDayChanged();
+    void fileRequested(const QString &path);
+    void pendingFileChanged();
 
 private:
     QDate m_pendingDay;
+    QString m_pendingFile;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Dayloom.Ui
 import Dayloom.Account
 import Dayloom.Calendar
@@ -120,6 +121,8 @@ FocusScope {
         visible: x > -(width + shadowWidth)
         userStore: root.userStore
         menu: menuState
+        onImportRequested: root.chooseFileToImport()
+        onExportRequested: root.chooseExportFile()
         // While it slides out, clicks already reach the screen.
         enabled: menuState.showingMenu
         focus: menuState.showingMenu
@@ -145,6 +148,80 @@ FocusScope {
         menuState.closeMenu()
         if (menuState.activeScreen !== MenuScreen.Calendar)
             menuState.choose(MenuScreen.Calendar)
+    }
+
+    // Calendar files: Ctrl+O and "Import…" choose one, a file dropped on the window or handed to
+    // Dayloom is opened the same way; each shows its preview before anything is written.
+    CalendarFiles {
+        id: calendarFiles
+        objectName: "calendarFiles"
+        store: root.eventStore
+        onPreviewChanged: hasPreview ? importSheet.open() : importSheet.close()
+        onStatusChanged: fileStatus.show()
+    }
+
+    ImportSheet {
+        id: importSheet
+        objectName: "importSheet"
+        files: calendarFiles
+    }
+
+    FileDialog {
+        id: importDialog
+        title: "Import Calendar File"
+        nameFilters: ["Calendar files (*.ics)", "All files (*)"]
+        onAccepted: calendarFiles.open(selectedFile)
+    }
+
+    FileDialog {
+        id: exportDialog
+        title: "Export Calendar"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "ics"
+        nameFilters: ["Calendar files (*.ics)"]
+        onAccepted: calendarFiles.exportTo(selectedFile)
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (drop) => {
+            if (drop.hasUrls) {
+                drop.accept(Qt.CopyAction)
+                root.openCalendarFile(drop.urls[0])
+            }
+        }
+    }
+
+    FileStatusBar {
+        id: fileStatus
+        objectName: "fileStatus"
+        files: calendarFiles
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+    }
+
+    function chooseFileToImport() {
+        menuState.closeMenu()
+        importDialog.open()
+    }
+    function chooseExportFile() {
+        menuState.closeMenu()
+        exportDialog.open()
+    }
+    // Shows the preview of a calendar file (a URL, or a path handed over by a later launch).
+    function openCalendarFile(file) {
+        showCalendar()
+        if (typeof file === "string")
+            calendarFiles.openPath(file)
+        else
+            calendarFiles.open(file)
+    }
+
+    Shortcut {
+        sequence: StandardKey.Open
+        onActivated: root.chooseFileToImport()
     }
 
     Shortcut {

@@ -5,7 +5,7 @@ import Dayloom.Ui
 import Dayloom.Account
 import Dayloom.Shell
 
-// The side menu: who is signed in, the three screens and "Sign Out", 270 wide with a shadow on
+// The side menu: who is signed in, the three screens, "Import…" and "Export…", and "Sign Out", 270 wide with a shadow on
 // its trailing side. Tab and the arrow keys move between the rows, Return or Space chooses one.
 //   SideMenuView { userStore: …; menu: menuState; height: parent.height }
 FocusScope {
@@ -14,6 +14,9 @@ FocusScope {
     property UserStore userStore
     property MenuState menu
     readonly property int shadowWidth: 14
+    // "Import…" and "Export…": the main view opens the file dialogs.
+    signal importRequested()
+    signal exportRequested()
 
     // Gives the keyboard to the row of the shown screen; `reason` Qt.TabFocusReason shows its
     // focus ring.
@@ -33,7 +36,7 @@ FocusScope {
         const list = []
         for (let i = 0; i < entries.count; ++i)
             list.push(entries.itemAt(i))
-        list.push(signOutRow)
+        list.push(importRow, exportRow, signOutRow)
         return list
     }
 
@@ -127,6 +130,34 @@ FocusScope {
                 onClicked: root.menu.choose(modelData.screen)
                 onStepRequested: (by) => root.step(this, by)
             }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            implicitHeight: 1
+            color: Theme.separator
+        }
+
+        SideMenuRow {
+            id: importRow
+            objectName: "importRow"
+            Layout.fillWidth: true
+            title: "Import\u2026"
+            symbol: "square.and.arrow.down"
+            onClicked: root.importRequested()
+            onStepRequested: (by) => root.step(this, by)
+        }
+
+        SideMenuRow {
+            id: exportRow
+            objectName: "exportRow"
+            Layout.fillWidth: true
+            title: "Export\u2026"
+            symbol: "square.and.arrow.up"
+            onClicked: root.exportRequested()
+            onStepRequested: (by) => root.step(this, by)
         }
 
         Item { Layout.fillHeight: true }

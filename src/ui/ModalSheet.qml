@@ -12,6 +12,7 @@ Popup {
 
     property string title
     property bool saveEnabled: true
+    property string saveText: "Save"
     default property alias content: body.data
     signal saved()
     signal cancelled()
@@ -94,7 +95,7 @@ Popup {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Save"
+                text: sheet.saveText
                 emphasized: true
                 enabled: sheet.saveEnabled
                 onClicked: sheet.save()

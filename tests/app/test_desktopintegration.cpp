@@ -9,6 +9,7 @@
 
 #include <QScreen>
 #include <QSignalSpy>
+#include <QDir>
 #include <QTest>
 #include <QWindow>
 
@@ -33,6 +34,34 @@ private slots:
         QTest::newRow("two dates") << QStringList{QStringLiteral("2026-03-14"), QStringLiteral("2026-03-15")}
                                    << Action::Fail << QDate();
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << Action::Fail << QDate();
+        QTest::newRow("a calendar file") << QStringList{QStringLiteral("invite.ics")} << Action::Run << QDate();
+        const auto args = [](const char *line) { return QString::fromLatin1(line).split(u' '); };
+        QTest::newRow("export") << args("--export all.ics") << Action::Export << QDate();
+        QTest::newRow("export a range") << args("--export a.ics --from 2026-03-01 --to 2026-03-31 --calendar Google")
+                                        << Action::Export << QDate();
+        QTest::newRow("import") << args("--import in.ics") << Action::Import << QDate();
+        QTest::newRow("import into Local") << args("--import in.ics --calendar local") << Action::Import << QDate();
+        QTest::newRow("import elsewhere") << args("--import in.ics --calendar Work") << Action::Fail << QDate();
+        QTest::newRow("range without export") << args("--from 2026-03-01") << Action::Fail << QDate();
+        QTest::newRow("not a day") << args("--export a.ics --from March") << Action::Fail << QDate();
+        QTest::newRow("ends before it starts") << args("--export a.ics --from 2026-03-02 --to 2026-03-01")
+                                               << Action::Fail << QDate();
+        QTest::newRow("import with a range") << args("--import in.ics --to 2026-03-01") << Action::Fail << QDate();
+        QTest::newRow("both") << args("--import in.ics --export out.ics") << Action::Fail << QDate();
+        QTest::newRow("export and a date") << args("--export out.ics 2026-03-01") << Action::Fail << QDate();
+    }
+
+    void fileCommandsCarryTheirValues()
+    {
+        const LaunchRequest request = parseCommandLine(
+                QString::fromLatin1("dayloom --export out.ics --from 2026-03-01 --to 2026-03-31 --calendar Google")
+                        .split(u' '));
+        QCOMPARE(request.file, QDir::current().absoluteFilePath(QStringLiteral("out.ics")));
+        QCOMPARE(request.from, QDate(2026, 3, 1));
+        QCOMPARE(request.to, QDate(2026, 3, 31));
+        QCOMPARE(request.calendar, QStringLiteral("Google"));
+        const LaunchRequest opened = parseCommandLine({QStringLiteral("dayloom"), QStringLiteral("file:///tmp/invite.ics")});
+        QCOMPARE(opened.file, QStringLiteral("/tmp/invite.ics"));
     }
 
     void commandLine()
@@ -43,7 +72,7 @@ private slots:
         const LaunchRequest request = parseCommandLine(QStringList{QStringLiteral("dayloom")} + arguments);
         QCOMPARE(request.action, action);
         QCOMPARE(request.day, day);
-        if (action != Action::Run)
+        if (action == Action::Fail || action == Action::ShowHelp || action == Action::ShowVersion)
             QVERIFY(!request.output.isEmpty());
     }
 

@@ -84,7 +84,8 @@ TestCase {
         keyClick(Qt.Key_1, Qt.ControlModifier)
         compare(calendar.screen.modeLabel, "Month")
         const picker = find(calendar, "modePicker")
-        mouseClick(picker, 10, picker.height / 2)
+        // Its trailing end ("Year") lies clear of the menu whatever else the toolbar holds.
+        mouseClick(picker, picker.width - 10, picker.height / 2)
         compare(calendar.screen.modeLabel, "Month")
         // That click landed on the dimming layer, which closed the menu.
         verify(!t.menu.showingMenu)

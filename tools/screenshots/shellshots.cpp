@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
@@ -71,6 +73,58 @@ void showProfile(QQuickWindow *window, bool withPhoto)
     settle(300);
 }
 
+QObject *calendarFilesOf(QQuickWindow *window)
+{
+    return window->findChild<QObject *>(QStringLiteral("calendarFiles"));
+}
+
+// A calendar file the import preview reads: its name and text.
+void previewFile(QQuickWindow *window, const QString &name, const QByteArray &text, bool chooseTarget)
+{
+    const QString path = QDir::temp().filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    file.close();
+    if (QObject *files = calendarFilesOf(window)) {
+        QMetaObject::invokeMethod(files, "openPath", Q_ARG(QString, path));
+        if (chooseTarget)
+            files->setProperty("targetIndex", 0);
+    }
+    settle(500);
+    QFile::remove(path);
+}
+
+QByteArray termCalendar()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//School//Timetable//EN\r\n";
+    const char *const titles[] = {"Analysis lecture", "Physics lab", "Seminar: modern poetry", "Choir rehearsal",
+                                  "Analysis exam"};
+    for (int i = 0; i < 24; ++i) {
+        text += "BEGIN:VEVENT\r\nUID:term-" + QByteArray::number(i) + "@school.example\r\nDTSTAMP:20260101T000000Z\r\n";
+        text += QByteArray("SUMMARY:") + titles[i % 5] + "\r\n";
+        text += "DTSTART:202603" + QByteArray::number(10 + i % 18).rightJustified(2, '0') + "T"
+                + QByteArray::number(8 + i % 9).rightJustified(2, '0') + "0000Z\r\nDURATION:PT1H30M\r\nEND:VEVENT\r\n";
+    }
+    text += "BEGIN:VEVENT\r\nUID:broken@school.example\r\nSUMMARY:Field trip\r\nDTSTART:soon\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+QByteArray invitation()
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Mail//Invite//EN\r\nMETHOD:REQUEST\r\nBEGIN:VEVENT\r\n"
+           "UID:dentist@smile.example\r\nDTSTAMP:20260301T120000Z\r\nORGANIZER;CN=Dr Smile's practice:mailto:"
+           "desk@smile.example\r\nSUMMARY:Dentist: check-up\r\nLOCATION:Main Street 5\r\n"
+           "DTSTART:20260317T150000Z\r\nDTEND:20260317T160000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+void search(QQuickWindow *window, const QString &query)
+{
+    if (QObject *field = window->findChild<QObject *>(QStringLiteral("searchField")))
+        field->setProperty("text", query);
+    settle(300);
+}
+
 }
 
 QList<ShellShot> shellShots()
@@ -82,6 +136,17 @@ QList<ShellShot> shellShots()
         {QStringLiteral("profile-photo-900x640"), root, {900, 640}, [](QQuickWindow *w) { showProfile(w, true); }},
         {QStringLiteral("profile-placeholder-900x640"), root, {900, 640}, [](QQuickWindow *w) { showProfile(w, false); }},
         {QStringLiteral("profile-photo-1400x900"), root, {1400, 900}, [](QQuickWindow *w) { showProfile(w, true); }},
+        {QStringLiteral("import-preview-900x640"), root, {900, 640},
+         [](QQuickWindow *w) { previewFile(w, QStringLiteral("timetable.ics"), termCalendar(), true); }},
+        {QStringLiteral("import-preview-1400x900"), root, {1400, 900},
+         [](QQuickWindow *w) { previewFile(w, QStringLiteral("timetable.ics"), termCalendar(), false); }},
+        {QStringLiteral("import-invitation-900x640"), root, {900, 640},
+         [](QQuickWindow *w) { previewFile(w, QStringLiteral("invite.ics"), invitation(), false); }},
+        {QStringLiteral("import-not-a-calendar-900x640"), root, {900, 640},
+         [](QQuickWindow *w) { previewFile(w, QStringLiteral("photo.ics"), QByteArray("\xff\xd8\xff\xe0JFIF", 8), false); }},
+        {QStringLiteral("search-results-900x640"), root, {900, 640}, [](QQuickWindow *w) { search(w, QStringLiteral("lun")); }},
+        {QStringLiteral("search-results-1400x900"), root, {1400, 900}, [](QQuickWindow *w) { search(w, QStringLiteral("lun")); }},
+        {QStringLiteral("search-nothing-900x640"), root, {900, 640}, [](QQuickWindow *w) { search(w, QStringLiteral("zebra")); }},
         {QStringLiteral("avatar-sizes"), QStringLiteral("qrc:/screenshots/AvatarGallery.qml"), {480, 260},
          [](QQuickWindow *) { setPhoto(true); settle(300); }},
     };

@@ -16,6 +16,7 @@ struct ShellShot
     std::function<void(QQuickWindow *)> prepare;
 };
 
-// The side menu open over the calendar at the smallest and a large window size, the profile
+// The side menu open over the calendar at the smallest and a large window size, the import
+// preview of a file, an invitation and a file that is no calendar, the search results, the profile
 // screen with a photo and with the placeholder, and the avatar sizes side by side.
 QList<ShellShot> shellShots();

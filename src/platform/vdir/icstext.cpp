@@ -1,5 +1,7 @@
 #include "icstext.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kFoldWidth = 75;
@@ -296,6 +298,43 @@ QByteArray IcsText::text() const
     for (const Line &line : m_lines)
         text += line.raw;
     return text;
+}
+
+QList<IcsText::Component> IcsText::components(const QByteArray &text, QList<QByteArray> *calendarLines)
+{
+    QList<Component> found;
+    int depth = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        // One content line with its continuation lines.
+        qsizetype end = start;
+        do {
+            end = text.indexOf('\n', end);
+            end = end < 0 ? text.size() : end + 1;
+        } while (end < text.size() && (text[end] == ' ' || text[end] == '\t'));
+        const QByteArray raw = text.mid(start, end - start);
+        start = end;
+        const Line line = lineOf(raw, depth);
+        if (line.kind == Line::Begin) {
+            if (++depth == kEventDepth)
+                found.append(Component{line.name, {}, {}, false});
+        } else if (line.kind == Line::End) {
+            if (depth >= kEventDepth && !found.isEmpty()) {
+                found.last().text += raw;
+                found.last().isComplete = found.last().isComplete || depth == kEventDepth;
+            }
+            depth = std::max(0, depth - 1);
+            continue;
+        } else if (depth == kCalendarDepth && calendarLines && !line.name.isEmpty()) {
+            calendarLines->append(unfolded(raw));
+        } else if (depth == kEventDepth && line.name == "UID" && !found.isEmpty()) {
+            const QByteArray value = unfolded(raw);
+            found.last().uid = value.mid(valueColon(value) + 1).trimmed();
+        }
+        if (depth >= kEventDepth && !found.isEmpty())
+            found.last().text += raw;
+    }
+    return found;
 }
 
 QByteArray IcsText::folded(const QByteArray &line)

@@ -40,6 +40,18 @@ public:
 
     QByteArray text() const;
 
+    // One component directly inside a VCALENDAR, with its lines as they stand in the file.
+    struct Component
+    {
+        QByteArray name;   // upper case, "VEVENT" for example
+        QByteArray text;   // from its BEGIN line to its END line, endings included
+        QByteArray uid;    // the value of its own UID line, unfolded; empty without one
+        bool isComplete = false; // false when the file ends before the component's END
+    };
+    // The components of every VCALENDAR in `text`, in order, read in one pass for large files; the
+    // calendars' own lines (METHOD, for example) go to `calendarLines`, unfolded.
+    static QList<Component> components(const QByteArray &text, QList<QByteArray> *calendarLines = nullptr);
+
     // A content line folded at 75 octets, without line ending.
     static QByteArray folded(const QByteArray &line);
     // A TEXT value with its special characters escaped.

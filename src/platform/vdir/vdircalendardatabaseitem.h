@@ -75,6 +75,8 @@ public:
     std::variant<Removal, QString> remove(const DeviceEvent &event);
 
     QByteArray serialized() const { return m_data; }
+    // The parsed file, for readers of what occurrences do not carry (UID, SEQUENCE, alarms).
+    icalcomponent *component() const { return m_calendar.get(); }
 
 private:
     explicit VdirCalendarDatabaseItem(const Calendar &local) : m_local(local), m_localZone(local.timeZone()) {}

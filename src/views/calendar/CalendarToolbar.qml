@@ -13,6 +13,11 @@ Item {
     required property CalendarScreen screen
     property UserStore userStore
     readonly property alias modePicker: picker
+    readonly property alias searchField: search
+    // Keys of the search field that move in or open its results, and its Escape.
+    signal searchMoved(int by)
+    signal searchAccepted()
+    signal searchCancelled()
     signal menuTapped()
     signal avatarTapped()
     signal syncStateTapped() // the error mark: the settings show the whole story
@@ -66,6 +71,30 @@ Item {
         }
 
         Item { Layout.fillWidth: true }
+
+        TextField {
+            id: search
+            objectName: "searchField"
+            Layout.preferredWidth: 200
+            placeholderText: "Search"
+            font: Theme.callout
+            leftPadding: 30
+            Accessible.name: "Search events"
+            Keys.onUpPressed: toolbar.searchMoved(-1)
+            Keys.onDownPressed: toolbar.searchMoved(1)
+            Keys.onReturnPressed: toolbar.searchAccepted()
+            Keys.onEnterPressed: toolbar.searchAccepted()
+            Keys.onEscapePressed: toolbar.searchCancelled()
+
+            SymbolIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                name: "magnifyingglass"
+                size: 16
+                color: Theme.secondary
+            }
+        }
 
         SyncIndicator {
             id: syncState

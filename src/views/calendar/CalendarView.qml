@@ -64,6 +64,32 @@ FocusScope {
         shortcuts: screen.shortcuts
     }
 
+    EventSearchModel {
+        id: searchModel
+        objectName: "searchModel"
+        store: root.store
+        query: toolbar.searchField.text
+    }
+
+    // Ctrl+F goes to the search field; Escape there empties it and gives the keys back to the view.
+    Shortcut {
+        sequence: StandardKey.Find
+        onActivated: {
+            toolbar.searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+            toolbar.searchField.selectAll()
+        }
+    }
+    Connections {
+        target: toolbar
+        function onSearchMoved(by) { searchResults.move(by) }
+        function onSearchAccepted() { searchResults.openCurrent() }
+        function onSearchCancelled() { root.endSearch() }
+    }
+    function endSearch() {
+        toolbar.searchField.clear()
+        root.forceActiveFocus()
+    }
+
     // Only keys that the focused control left alone arrive here.
     Keys.onPressed: (event) => event.accepted = screen.handleKey(event.key, event.modifiers)
 
@@ -73,6 +99,7 @@ FocusScope {
     }
 
     Row {
+        id: body
         anchors.horizontalCenter: parent.horizontalCenter
         height: parent.height
         spacing: 24
@@ -212,6 +239,21 @@ FocusScope {
             visible: screen.sidePanelsShown
             width: 260
             height: parent.height
+        }
+    }
+
+    SearchResultsView {
+        id: searchResults
+        objectName: "searchResults"
+        visible: toolbar.searchField.text.trim() !== ""
+        model: searchModel
+        x: body.x + centre.x + centre.width - width - 12
+        y: toolbar.height
+        width: Math.min(420, centre.width - 24)
+        height: Math.min(root.height - y - 16, 480)
+        onOpened: (eventId) => {
+            root.endSearch()
+            screen.edit(eventId)
         }
     }
 }

@@ -345,6 +345,8 @@ QVariantList CalendarScreen::shortcuts()
          << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event, after asking"))
          << entry(QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Move between controls and events"))
          << entry(QStringLiteral("Escape"), QStringLiteral("Close the editor or a dialog"))
+         << entry(QStringLiteral("Ctrl+F"), QStringLiteral("Find events; Up, Down and Return open one"))
+         << entry(QStringLiteral("Ctrl+O"), QStringLiteral("Import a calendar file")) // handled by the main view
          << entry(QStringLiteral("F9"), QStringLiteral("Show or hide the menu")) // handled by the main view
          << entry(QStringLiteral("F1 or Ctrl+?"), QStringLiteral("Show this list of shortcuts"))
          << entry(QStringLiteral("Ctrl+Q"), QStringLiteral("Quit Dayloom"));

@@ -1,0 +1,273 @@
+#include "calendarfiles.h"
+
+#include "calendarformat.h"
+#include "clock.h"
+#include "icsexporter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+namespace {
+
+// Larger files are refused before reading: no calendar a person keeps comes near it.
+constexpr qint64 kLargestFile = 256LL * 1024 * 1024;
+
+QString countOf(qsizetype count, const QString &one, const QString &many)
+{
+    return count == 1 ? one : many.arg(count);
+}
+
+}
+
+CalendarFiles::CalendarFiles(QObject *parent) : QObject(parent) {}
+
+CalendarFiles::~CalendarFiles() = default;
+
+void CalendarFiles::setStore(EventStore *store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    m_identities.reset();
+    closePreview();
+    emit storeChanged();
+}
+
+IcsIdentities &CalendarFiles::identities()
+{
+    if (!m_identities)
+        m_identities = std::make_unique<IcsIdentities>(m_store->preferences());
+    return *m_identities;
+}
+
+bool CalendarFiles::isInvitation() const
+{
+    return m_file && m_file->method == QStringLiteral("REQUEST") && m_preview.events == 1;
+}
+
+QString CalendarFiles::summaryText() const
+{
+    if (!m_file || !m_file->error.isEmpty() || !m_store)
+        return {};
+    if (m_preview.events == 0)
+        return QStringLiteral("The file holds no event that could be read.");
+    const QString events = countOf(m_preview.events, QStringLiteral("1 event"), QStringLiteral("%1 events"));
+    const Calendar &calendar = m_store->calendar();
+    const QString first = CalendarFormat::abbreviatedDate(*m_preview.firstStart, calendar);
+    // The day of an exclusive all-day end is the day after the last one.
+    const QString last = CalendarFormat::abbreviatedDate(m_preview.lastEnd->addingSeconds(-1), calendar);
+    return first == last ? QStringLiteral("%1 on %2").arg(events, first)
+                         : QStringLiteral("%1 from %2 to %3").arg(events, first, last);
+}
+
+QStringList CalendarFiles::countTexts() const
+{
+    QStringList texts;
+    if (!m_file || !m_file->error.isEmpty())
+        return texts;
+    const struct
+    {
+        qsizetype count;
+        QString one;
+        QString many;
+    } lines[] = {
+            {m_preview.added, QStringLiteral("1 new event"), QStringLiteral("%1 new events")},
+            {m_preview.updated, QStringLiteral("1 event already here will be updated"),
+             QStringLiteral("%1 events already here will be updated")},
+            {m_preview.unchanged, QStringLiteral("1 event is already here as it is"),
+             QStringLiteral("%1 events are already here as they are")},
+            {m_preview.olderInFile, QStringLiteral("1 event skipped: the copy here is newer"),
+             QStringLiteral("%1 events skipped: the copies here are newer")},
+            {m_preview.skipped, QStringLiteral("1 item could not be read"), QStringLiteral("%1 items could not be read")},
+    };
+    for (const auto &line : lines) {
+        if (line.count > 0)
+            texts.append(countOf(line.count, line.one, line.many));
+    }
+    return texts;
+}
+
+QVariantList CalendarFiles::firstEvents() const
+{
+    QVariantList list;
+    if (!m_store)
+        return list;
+    const Calendar &calendar = m_store->calendar();
+    for (const CalendarEvent &event : m_preview.firstEvents) {
+        list.append(QVariantMap{
+                // The summary above names the years.
+                {QStringLiteral("dateText"), CalendarFormat::monthDay(event.startTime, calendar)},
+                {QStringLiteral("timeText"), event.isAllDay ? QStringLiteral("All day")
+                                                            : CalendarFormat::shortTime(event.startTime, calendar)},
+                {QStringLiteral("title"), event.title},
+        });
+    }
+    return list;
+}
+
+QStringList CalendarFiles::skippedTexts() const
+{
+    QStringList texts;
+    if (m_file) {
+        for (const SkippedItem &item : m_file->skipped)
+            texts.append(QStringLiteral("%1: %2").arg(item.what, item.reason));
+    }
+    return texts;
+}
+
+QStringList CalendarFiles::targets() const
+{
+    return {QStringLiteral("Dayloom on this computer")};
+}
+
+void CalendarFiles::setTargetIndex(int index)
+{
+    if (index == m_targetIndex)
+        return;
+    const bool couldImport = canImport();
+    m_targetIndex = index;
+    emit targetIndexChanged();
+    if (couldImport != canImport())
+        emit canImportChanged();
+}
+
+bool CalendarFiles::canImport() const
+{
+    return m_store && m_file && m_file->error.isEmpty() && m_targetIndex >= 0 && m_targetIndex < targets().size()
+            && m_preview.added + m_preview.updated > 0;
+}
+
+void CalendarFiles::setStatus(const QString &text)
+{
+    m_statusText = text;
+    emit statusChanged();
+}
+
+void CalendarFiles::open(const QUrl &url)
+{
+    openPath(url.isLocalFile() ? url.toLocalFile() : url.toString());
+}
+
+void CalendarFiles::openPath(const QString &path)
+{
+    readFile(path); // runs on by itself; its result lands in the properties
+}
+
+namespace {
+
+// What reading a file answers: the file as read, or why it could not be read.
+ImportFile readCalendarFile(const QString &path, const Calendar &calendar, Instant now)
+{
+    QFile file(path);
+    ImportFile failed;
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed.error = QStringLiteral("The file could not be opened: %1.").arg(file.errorString());
+        return failed;
+    }
+    if (file.size() > kLargestFile) {
+        failed.error = QStringLiteral("The file is too large to be a calendar.");
+        return failed;
+    }
+    return IcsImporter::read(file.readAll(), calendar, now);
+}
+
+}
+
+QCoro::Task<> CalendarFiles::readFile(const QString &path)
+{
+    if (!m_store)
+        co_return;
+    const int reading = ++m_reading;
+    closePreview();
+    setReading(true);
+    QPointer<CalendarFiles> self(this);
+    const Calendar calendar = m_store->calendar();
+    const Instant now = Clock::shared().now();
+    const ImportFile file = co_await QtConcurrent::run(readCalendarFile, path, calendar, now);
+    // Cancelled, replaced by a later file, or gone meanwhile: nothing to show.
+    if (!self || reading != m_reading || !m_store)
+        co_return;
+    m_fileName = QFileInfo(path).fileName();
+    setReading(false);
+    showPreview(file);
+}
+
+void CalendarFiles::cancelReading()
+{
+    ++m_reading;
+    setReading(false);
+}
+
+void CalendarFiles::setReading(bool reading)
+{
+    if (reading == m_isReading)
+        return;
+    m_isReading = reading;
+    emit isReadingChanged();
+}
+
+void CalendarFiles::showPreview(const ImportFile &file)
+{
+    m_file = file;
+    m_preview = IcsImporter(*m_store, identities()).preview(file);
+    // The calendar is chosen anew for every file.
+    m_targetIndex = -1;
+    emit targetIndexChanged();
+    emit previewChanged();
+    emit canImportChanged();
+}
+
+void CalendarFiles::importFile()
+{
+    if (!canImport())
+        return;
+    const ImportOutcome outcome = IcsImporter(*m_store, identities()).apply(*m_file);
+    m_lastImport = outcome;
+    QStringList parts;
+    parts.append(countOf(outcome.added, QStringLiteral("Added 1 event"), QStringLiteral("Added %1 events")));
+    if (outcome.updated > 0)
+        parts.append(countOf(outcome.updated, QStringLiteral("updated 1"), QStringLiteral("updated %1")));
+    closePreview();
+    setStatus(parts.join(QStringLiteral(", ")) + u'.');
+}
+
+void CalendarFiles::closePreview()
+{
+    if (!m_file)
+        return;
+    m_file.reset();
+    m_preview = {};
+    m_targetIndex = -1;
+    emit previewChanged();
+    emit targetIndexChanged();
+    emit canImportChanged();
+}
+
+void CalendarFiles::undoImport()
+{
+    if (!m_lastImport || !m_store)
+        return;
+    IcsImporter(*m_store, identities()).undo(*m_lastImport);
+    m_lastImport.reset();
+    setStatus(QStringLiteral("The import was undone."));
+}
+
+bool CalendarFiles::exportTo(const QUrl &url)
+{
+    if (!m_store)
+        return false;
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    const QByteArray text = IcsExporter(m_store->calendar(), &identities(), Clock::shared().now()).write(m_store->events());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        setStatus(QStringLiteral("Couldn't export to %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        return false;
+    }
+    setStatus(countOf(m_store->events().size(), QStringLiteral("Exported 1 event to %2."), QStringLiteral("Exported %1 events to %2."))
+                      .arg(QFileInfo(path).fileName()));
+    return true;
+}
