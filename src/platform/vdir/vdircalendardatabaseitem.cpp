@@ -186,7 +186,10 @@ QString cannotRewrite()
 
 std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(const QByteArray &data, const Calendar &local)
 {
-    IcalComponentPtr root(icalparser_parse_string(data.constData()));
+    // libical reads only the events: the file's zones come from the rules shared by every file
+    // that defines them the same way.
+    IcsFileZones zones = IcsFileZones::split(data);
+    IcalComponentPtr root(icalparser_parse_string(zones.rest.constData()));
     if (!root)
         return QStringLiteral("it is not an iCalendar file");
     if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
@@ -195,6 +198,8 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(
     VdirCalendarDatabaseItem item(local);
     item.m_data = data;
     item.m_calendar = std::move(root);
+    zones.rest.clear();
+    item.m_fileZones = std::move(zones);
     icalcomponent *calendar = item.m_calendar.get();
     std::optional<QByteArray> uid;
     int foreign = 0;
@@ -236,7 +241,7 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(
     else if (unreadable > 0)
         item.m_warning = QStringLiteral("some changed occurrences have no readable start and were left out");
     else if (item.m_masterStart && !item.m_masterStart->tzid.isEmpty()
-             && !IcsZone::resolve(item.m_masterStart->tzid, calendar))
+             && !IcsZone::resolve(item.m_masterStart->tzid, item.m_fileZones, calendar))
         item.m_warning = QStringLiteral("its time zone \"%1\" is unknown, so its times were read as local times")
                                  .arg(QString::fromUtf8(item.m_masterStart->tzid));
     return item;
@@ -269,7 +274,7 @@ IcsZone VdirCalendarDatabaseItem::zoneOf(const QByteArray &tzid) const
     if (cached != m_zones.cend())
         return *cached;
     // A zone nobody knows is read as local time; its name stays in the file.
-    const IcsZone zone = IcsZone::resolve(tzid, m_calendar.get()).value_or(m_localZone);
+    const IcsZone zone = IcsZone::resolve(tzid, m_fileZones, m_calendar.get()).value_or(m_localZone);
     m_zones.insert(tzid, zone);
     return zone;
 }

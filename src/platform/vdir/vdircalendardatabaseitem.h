@@ -141,7 +141,8 @@ private:
     Calendar m_local;
     IcsZone m_localZone;
     QByteArray m_data; // the file's text
-    IcalComponentPtr m_calendar;
+    IcalComponentPtr m_calendar; // without the VTIMEZONEs, which m_fileZones holds
+    IcsFileZones m_fileZones;
     int m_eventCount = 0;
     icalcomponent *m_master = nullptr; // the event without RECURRENCE-ID; null when only overrides exist
     int m_masterOrdinal = -1;
