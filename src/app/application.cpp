@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "secretstore.h"
 #include "singleinstance.h"
+#include "startuptiming.h"
 #include "windowgeometry.h"
 #include "windowrequests.h"
 #include "sqlitepreferencebackend.h"
@@ -19,6 +20,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -64,6 +66,48 @@ void raise(QQuickWindow *window)
     window->show();
     window->raise();
     window->requestActivate();
+}
+
+// Qt Quick draws through OpenGL, which without a graphics card means Mesa's software rasteriser
+// with its LLVM (some 65 MB resident). Qt Quick's own software renderer draws these views just as
+// well with none of it, so it is chosen where no card can be had, unless the user chose a renderer.
+void chooseRenderer()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    const bool softwareOnly = qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0
+            || QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+    if (softwareOnly)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+// The root's work at the window's appearance (reading the calendars on this computer, restoring
+// the Google sign-in) starts once the first frame is out, so that nothing competes with it for
+// the processor; a window that shows no frame soon starts it all the same.
+void appearAfterFirstFrame(AppRoot &root, QQuickWindow &window)
+{
+    constexpr int kLatestAppearanceMs = 2000;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &root, &AppRoot::windowAppeared,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(kLatestAppearanceMs, &root, &AppRoot::windowAppeared);
+}
+
+// Quits once the window has shown its first frame and the calendars on this computer are read,
+// and the calendar, when it is shown, has shown its month's events; at the latest after a minute.
+void quitAfterStartup(StartupTiming &timing, QQuickWindow &window)
+{
+    constexpr int kLatestQuitMs = 60000;
+    const auto quitWhenComplete = [&timing, &window] {
+        const bool monthDone = timing.hasMarked(StartupTiming::monthEvents)
+                || !window.findChild<QObject *>(QStringLiteral("calendarView"));
+        if (timing.hasMarked(StartupTiming::firstFrame) && timing.hasMarked(StartupTiming::localCalendars) && monthDone)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    };
+    QObject::connect(&timing, &StartupTiming::marked, &timing, quitWhenComplete);
+    QTimer::singleShot(kLatestQuitMs, qApp, [] {
+        std::fputs("dayloom: the start-up did not complete within a minute.\n", stderr);
+        QCoreApplication::exit(1);
+    });
 }
 
 // Tells the user in a window why the application cannot start, and ends when it is closed.
@@ -124,19 +168,27 @@ int runDayloom(int argc, char *argv[])
     GoogleSignInClient::setShared(&googleClient);
     const auto uninstallClient = qScopeGuard([] { GoogleSignInClient::setShared(nullptr); });
 
+    StartupTiming timing(launch.startupTiming);
     AppRoot root(preferences);
     AppRoot::setInstance(&root);
+    timing.mark(StartupTiming::stores);
 
     registerDayloomQmlModules();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    chooseRenderer();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     root.installImageProviders(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    timing.mark(StartupTiming::qml);
 
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    timing.watchFrames(*window, [window] { return window->findChild<QObject *>(QStringLiteral("calendarView")); });
+    QObject::connect(&root, &AppRoot::localCalendarsStarted, &timing, [&timing] { timing.mark(StartupTiming::localCalendars); });
+    if (launch.quitAfterStartup)
+        quitAfterStartup(timing, *window);
     WindowGeometry::restoreAndTrack(*window, Preferences::standard());
     // Asks for the keyboard focus: without a window manager nothing else gives it to the new
     // window, and its shortcuts (F9 for the menu) would not fire.
@@ -147,7 +199,7 @@ int runDayloom(int argc, char *argv[])
     QObject::connect(&requests, &WindowRequests::raiseRequested, window, [window] { raise(window); });
     if (launch.day.isValid())
         requests.requestDay(launch.day);
-    root.windowAppeared();
+    appearAfterFirstFrame(root, *window);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, &AppRoot::applicationStateChanged);
     return app.exec();
 }

@@ -123,7 +123,9 @@ void AppRoot::windowAppeared()
     // From now on the window can ask for access to the calendars on this computer.
     m_calendarAccess->install();
     if (m_userStore->isLoggedIn())
-        startDetached(m_localCalendarSync->start());
+        startDetached(startLocalCalendars());
+    else
+        emit localCalendarsStarted();
     // Restoring the previous Google sign-in is followed by a synchronisation whatever its outcome;
     // the synchronisation returns at once when nobody is signed in.
     const QPointer<AppRoot> self(this);
@@ -131,6 +133,14 @@ void AppRoot::windowAppeared()
         if (self)
             startDetached(self->m_eventStore->sync());
     });
+}
+
+QCoro::Task<> AppRoot::startLocalCalendars()
+{
+    const QPointer<AppRoot> self(this);
+    co_await m_localCalendarSync->start();
+    if (self)
+        emit localCalendarsStarted();
 }
 
 void AppRoot::signedInChanged(bool signedIn)

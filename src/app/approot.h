@@ -56,6 +56,8 @@ public:
     // The Google Calendar requests (tests point them at a fake server).
     GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
     WindowRequests *windowRequests() const { return m_windowRequests.get(); }
+    // The calendars on this computer (tests hold its reads back).
+    VdirCalendarDatabase &calendarDatabase() const { return *m_calendarDatabase; }
 
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);
@@ -78,7 +80,13 @@ public:
     // Erases the user's data from this computer (the confirmed "Delete Account & Data").
     Q_INVOKABLE void deleteAccountAndData();
 
+signals:
+    // The start-up's reading of the calendars on this computer has ended (at once when nobody is
+    // signed in, since nothing is read then).
+    void localCalendarsStarted();
+
 private:
+    QCoro::Task<> startLocalCalendars();
     void rescheduleReminders();
 
     Preferences &m_preferences;

@@ -11,8 +11,11 @@ struct LaunchRequest
     Action action = Action::Run;
     QDate day;       // the day to open in Day mode, when one was given
     QString output;  // the help or version text, or the error message for Fail
+    bool startupTiming = false;    // write the start-up's stages on standard error
+    bool quitAfterStartup = false; // quit once the start-up is complete
 };
 
-// Reads `arguments` (argv, the program first):  dayloom [--help] [--version] [YYYY-MM-DD]
+// Reads `arguments` (argv, the program first):
+//   dayloom [--help] [--version] [--startup-timing] [--quit-after-startup] [YYYY-MM-DD]
 // Needs no application object, so that --help and --version work without a display.
 LaunchRequest parseCommandLine(const QStringList &arguments);

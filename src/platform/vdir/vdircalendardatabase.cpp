@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -499,6 +500,7 @@ VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entr
         skip(std::get<QString>(parsed));
     } else {
         auto item = std::make_shared<VdirCalendarDatabaseItem>(std::get<VdirCalendarDatabaseItem>(std::move(parsed)));
+        item->keepOnlyWhatReadingNeeds(); // a change reads the file afresh
         if (!item->warning().isEmpty())
             warnOnce(QStringLiteral("Read the calendar file %1 in part: %2.").arg(path, item->warning()));
         entry.item = std::move(item);
@@ -520,31 +522,34 @@ DeviceEvent VdirCalendarDatabase::withIdentifiers(DeviceEvent event, const Devic
 }
 
 // Brings the folder's cache up to its files: changed files are read again, new ones read, gone
-// ones dropped. Answers whether anything changed.
+// ones dropped. Answers whether anything changed. The files to read are parsed on all cores.
 bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QString &root)
 {
     FolderCache &cache = m_cache[folder.path];
     const QStringList names = itemFileNames(folder.path);
-    bool changed = names.size() != cache.size();
     QSet<QString> listed;
     listed.reserve(names.size());
+    QList<std::pair<QString, CachedItem>> stale; // file name and what the cache held
     for (const QString &name : names) {
         listed.insert(name);
-        const auto found = cache.find(name);
-        const QString path = folder.path + u'/' + name;
-        if (found != cache.end()) {
-            const auto stamp = stampOf(path);
-            if (stamp && found->stamp == *stamp)
-                continue;
-            *found = refreshed(*found, path, root);
-        } else {
-            cache.insert(name, refreshed(CachedItem{}, path, root));
+        const auto found = cache.constFind(name);
+        if (found == cache.cend()) {
+            stale.append({name, CachedItem{}});
+            continue;
         }
-        changed = true;
+        const auto stamp = stampOf(folder.path + u'/' + name);
+        if (!stamp || !(found->stamp == *stamp))
+            stale.append({name, *found});
     }
-    if (cache.size() != listed.size())
+    const QList<CachedItem> fresh = QtConcurrent::blockingMapped(stale, [&](const std::pair<QString, CachedItem> &file) {
+        return refreshed(file.second, folder.path + u'/' + file.first, root);
+    });
+    for (qsizetype i = 0; i < stale.size(); ++i)
+        cache.insert(stale[i].first, fresh[i]);
+    const bool gone = cache.size() != listed.size();
+    if (gone)
         cache.removeIf([&](const FolderCache::iterator it) { return !listed.contains(it.key()); });
-    return changed;
+    return gone || !stale.isEmpty();
 }
 
 void VdirCalendarDatabase::appendOccurrences(const CalendarFolder &folder, Instant start, Instant end,

@@ -268,6 +268,58 @@ VdirCalendarDatabaseItem VdirCalendarDatabaseItem::create(const QString &uid, In
     return item;
 }
 
+namespace {
+
+bool isReadProperty(icalproperty_kind kind)
+{
+    switch (kind) {
+    case ICAL_UID_PROPERTY:
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DURATION_PROPERTY:
+    case ICAL_RRULE_PROPERTY:
+    case ICAL_RDATE_PROPERTY:
+    case ICAL_EXDATE_PROPERTY:
+    case ICAL_RECURRENCEID_PROPERTY:
+    case ICAL_SUMMARY_PROPERTY:
+    case ICAL_DESCRIPTION_PROPERTY:
+    case ICAL_LOCATION_PROPERTY:
+    case ICAL_XLICERROR_PROPERTY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void keepReadProperties(icalcomponent *event)
+{
+    for (icalproperty *property = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); property;) {
+        icalproperty *next = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY);
+        if (!isReadProperty(icalproperty_isa(property))) {
+            icalcomponent_remove_property(event, property);
+            icalproperty_free(property);
+        }
+        property = next;
+    }
+    for (icalcomponent *inner = icalcomponent_get_first_component(event, ICAL_ANY_COMPONENT); inner;) {
+        icalcomponent *next = icalcomponent_get_next_component(event, ICAL_ANY_COMPONENT);
+        icalcomponent_remove_component(event, inner);
+        icalcomponent_free(inner);
+        inner = next;
+    }
+}
+
+}
+
+void VdirCalendarDatabaseItem::keepOnlyWhatReadingNeeds()
+{
+    m_data = QByteArray();
+    if (m_master)
+        keepReadProperties(m_master);
+    for (const Override &o : std::as_const(m_overrides))
+        keepReadProperties(o.component);
+}
+
 IcsZone VdirCalendarDatabaseItem::zoneOf(const QByteArray &tzid) const
 {
     const auto cached = m_zones.constFind(tzid);

@@ -51,6 +51,11 @@ public:
     // A new item with one event under `uid` and no times yet.
     static VdirCalendarDatabaseItem create(const QString &uid, Instant now, const Calendar &local);
 
+    // Lets go of what only changes need: the file's text and every line and component of the
+    // events that reading does not look at (alarms, stamps, attendees…). For items kept to be read
+    // from; save, remove and serialized are not for such an item.
+    void keepOnlyWhatReadingNeeds();
+
     // Something about the file worth telling although it was read, or empty.
     const QString &warning() const { return m_warning; }
 

@@ -14,6 +14,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -729,9 +732,21 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
     if (list != m_store->events())
         m_store->setEvents(std::move(list));
     if (wholePass) {
+        const bool readAfresh = read != m_lastWholeRead;
         m_lastWholeRead = read;
         m_storeChangedSinceImport = false;
+        if (readAfresh)
+            returnFreedMemory();
     }
+}
+
+// Reading thousands of files leaves the heap full of freed blocks that the allocator keeps for
+// itself; handing them back keeps the resident size to what the application holds.
+void LocalCalendarSync::returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // The dates around `day` that the user is looking at: its month with the months on either side,

@@ -168,6 +168,7 @@ private:
     QStringList shownCalendarIdentifiers();
     QCoro::Task<> importRanges(QList<DateInterval> ranges, bool wholePass);
     void readBrowsedLater(DateInterval range);
+    static void returnFreedMemory();
     static void forgetUntouchedOutside(QList<CalendarEvent> &list, const QList<DateInterval> &ranges);
     void removeImportedEvents(bool alwaysAssign);
 
