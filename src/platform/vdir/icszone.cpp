@@ -200,8 +200,8 @@ IcsFileZones IcsFileZones::split(const QByteArray &text)
             break;
         const qsizetype blockEnd = endOfLine(text, end);
         const QByteArray block = text.mid(begin, blockEnd - begin);
-        if (auto rules = IcsZoneRules::fromText(block); rules && !zones.byTzid.contains(rules->tzid()))
-            zones.byTzid.insert(rules->tzid(), std::move(rules));
+        if (auto rules = IcsZoneRules::fromText(block); rules && !zones.find(rules->tzid()))
+            zones.rules.append(std::move(rules));
         zones.rest += QByteArrayView(text).sliced(copied, begin - copied);
         copied = blockEnd;
         begin = blockEnd - 1;
@@ -213,12 +213,18 @@ IcsFileZones IcsFileZones::split(const QByteArray &text)
     return zones;
 }
 
+std::shared_ptr<const IcsZoneRules> IcsFileZones::find(const QByteArray &tzid) const
+{
+    const auto found = std::find_if(rules.cbegin(), rules.cend(), [&](const auto &zone) { return zone->tzid() == tzid; });
+    return found == rules.cend() ? nullptr : *found;
+}
+
 std::optional<IcsZone> IcsZone::resolve(const QByteArray &tzid, const IcsFileZones &fileZones, icalcomponent *calendar)
 {
     if (tzid.isEmpty())
         return std::nullopt;
-    if (const auto own = fileZones.byTzid.constFind(tzid); own != fileZones.byTzid.cend())
-        return IcsZone(*own);
+    if (auto own = fileZones.find(tzid))
+        return IcsZone(std::move(own));
     if (calendar) {
         if (icaltimezone *own = icalcomponent_get_timezone(calendar, tzid.constData())) {
             if (auto rules = IcsZoneRules::fromComponent(icaltimezone_get_component(own)))

@@ -36,13 +36,15 @@ private:
 };
 
 // The VTIMEZONEs of one file's text, each read through the shared rules, and the text without
-// them, which is all libical needs to parse.
+// them, which is all libical needs to parse. A file defines a zone or two: a list serves, where a
+// hash would cost kilobytes for each of thousands of files.
 struct IcsFileZones
 {
     QByteArray rest;
-    QHash<QByteArray, std::shared_ptr<const IcsZoneRules>> byTzid;
+    QList<std::shared_ptr<const IcsZoneRules>> rules;
 
     static IcsFileZones split(const QByteArray &text);
+    std::shared_ptr<const IcsZoneRules> find(const QByteArray &tzid) const;
 };
 
 // The time zone of an iCalendar time: UTC, a zone the file defines in a VTIMEZONE, or a system

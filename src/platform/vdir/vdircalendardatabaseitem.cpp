@@ -322,12 +322,12 @@ void VdirCalendarDatabaseItem::keepOnlyWhatReadingNeeds()
 
 IcsZone VdirCalendarDatabaseItem::zoneOf(const QByteArray &tzid) const
 {
-    const auto cached = m_zones.constFind(tzid);
+    const auto cached = std::find_if(m_zones.cbegin(), m_zones.cend(), [&](const auto &known) { return known.first == tzid; });
     if (cached != m_zones.cend())
-        return *cached;
+        return cached->second;
     // A zone nobody knows is read as local time; its name stays in the file.
     const IcsZone zone = IcsZone::resolve(tzid, m_fileZones, m_calendar.get()).value_or(m_localZone);
-    m_zones.insert(tzid, zone);
+    m_zones.append({tzid, zone});
     return zone;
 }
 

@@ -159,7 +159,7 @@ private:
     QSet<qint64> m_excluded;    // EXDATE occurrences
     QSet<qint64> m_excludedDays; // EXDATE dates of a series of times: wall-clock midnight of each
     std::optional<DeviceEvent> m_masterOccurrence; // the occurrence at the master's DTSTART
-    mutable QHash<QByteArray, IcsZone> m_zones;
+    mutable QList<std::pair<QByteArray, IcsZone>> m_zones; // by TZID; a file names a zone or two
     mutable Expansion m_expansion; // the last expansion of the master, kept for the next query
     QString m_warning;
 };
