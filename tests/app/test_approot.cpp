@@ -69,6 +69,15 @@ class TestAppRoot : public QObject
         return titles;
     }
 
+    // The application's window, loaded in `engine` for the root set as the instance; null when
+    // it did not load.
+    static QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
+        return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()) : nullptr;
+    }
+
     static GoogleUser googleUser()
     {
         GoogleUser user = FakeGoogleSignInClient::user(QStringLiteral("ada@gmail.com"));
@@ -150,10 +159,7 @@ private slots:
         const auto root = signedInRootWithCalendars();
         AppRoot::setInstance(root.get());
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QQuickWindow *window = loadMainWindow(engine);
         QVERIFY(window);
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -209,10 +215,7 @@ private slots:
 
         AppRoot::setInstance(&root);
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QQuickWindow *window = loadMainWindow(engine);
         QVERIFY(window);
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         QSignalSpy changed(root.eventStore(), &EventStore::eventsChanged);
