@@ -309,7 +309,9 @@ void BM_StartupWithFolder(benchmark::State &state)
             state.SkipWithError("the window did not load");
             break;
         }
-        root.windowAppeared();
+        bool folderRead = false;
+        QObject::connect(&root, &AppRoot::localCalendarsStarted, [&folderRead] { folderRead = true; });
+        root.appearAfterFirstFrame(*window);
         if (!waitForFrame(*window) || !window->findChild<QObject *>(QStringLiteral("calendarView"))) {
             state.SkipWithError("the calendar showed no frame");
             break;
@@ -317,7 +319,7 @@ void BM_StartupWithFolder(benchmark::State &state)
         state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
         QElapsedTimer reading;
         reading.start();
-        while ((root.localCalendarSync()->isSyncing() || !root.localCalendarSync()->isEnabled()) && reading.elapsed() < 60000)
+        while (!folderRead && reading.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         AppRoot::setInstance(nullptr);
     }

@@ -81,17 +81,6 @@ void chooseRenderer()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
-// The root's work at the window's appearance (reading the calendars on this computer, restoring
-// the Google sign-in) starts once the first frame is out, so that nothing competes with it for
-// the processor; a window that shows no frame soon starts it all the same.
-void appearAfterFirstFrame(AppRoot &root, QQuickWindow &window)
-{
-    constexpr int kLatestAppearanceMs = 2000;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &root, &AppRoot::windowAppeared,
-                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    QTimer::singleShot(kLatestAppearanceMs, &root, &AppRoot::windowAppeared);
-}
-
 // Quits once the window has shown its first frame and the calendars on this computer are read,
 // and the calendar, when it is shown, has shown its month's events; at the latest after a minute.
 void quitAfterStartup(StartupTiming &timing, QQuickWindow &window)
@@ -199,7 +188,7 @@ int runDayloom(int argc, char *argv[])
     QObject::connect(&requests, &WindowRequests::raiseRequested, window, [window] { raise(window); });
     if (launch.day.isValid())
         requests.requestDay(launch.day);
-    appearAfterFirstFrame(root, *window);
+    root.appearAfterFirstFrame(*window);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, &AppRoot::applicationStateChanged);
     return app.exec();
 }

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 
 namespace {
@@ -141,6 +142,13 @@ QCoro::Task<> AppRoot::startLocalCalendars()
     co_await m_localCalendarSync->start();
     if (self)
         emit localCalendarsStarted();
+}
+
+void AppRoot::appearAfterFirstFrame(QQuickWindow &window)
+{
+    connect(&window, &QQuickWindow::frameSwapped, this, &AppRoot::windowAppeared,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(latestAppearanceMs, this, &AppRoot::windowAppeared);
 }
 
 void AppRoot::signedInChanged(bool signedIn)

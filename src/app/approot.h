@@ -19,6 +19,7 @@ class GoogleSync;
 class Preferences;
 class VdirCalendarDatabase;
 class QQmlEngine;
+class QQuickWindow;
 class QJSEngine;
 
 // Owns the long-lived stores for the life of the window, creates them once in a fixed order, and
@@ -63,6 +64,11 @@ public:
     void installImageProviders(QQmlEngine &engine);
 
     void windowAppeared();
+    // windowAppeared once the window's first frame is out, so that nothing it starts (reading
+    // the calendars on this computer, restoring the Google sign-in) competes with that frame for
+    // the processor; a window that shows no frame soon gets it all the same.
+    void appearAfterFirstFrame(QQuickWindow &window);
+    static constexpr int latestAppearanceMs = 2000;
     void signedInChanged(bool signedIn);
     // The application's state as the platform reports its changes. The state the window starts
     // in, settled shortly after its first appearance (startupSettled), is not a change; every
