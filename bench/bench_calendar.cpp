@@ -11,6 +11,7 @@
 #include "notificationcenter.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
+#include "userstore.h"
 #include "uuid.h"
 
 #include <QElapsedTimer>
@@ -22,11 +23,13 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include <unistd.h>
 
+#include "benchcalendarfolder.h"
 #include "benchframes.h"
 #include "benchmain.h"
 
@@ -296,6 +299,55 @@ void BM_StartupToFirstFrame(benchmark::State &state)
     NotificationCenter::setShared(nullptr);
 }
 
+// Start to first frame, signed in, with the calendar showing: the stored events, and a folder of
+// `state.range(0)` calendar files (as servers write them) that the window must not wait for.
+void BM_StartupWithFolder(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir folder;
+    BenchCalendarFolder::write(folder.filePath(QStringLiteral("calendars/Local/bench")), count,
+                               kCalendar.instantAt(kToday, QTime(10, 0)), kCalendar);
+    QFile answer(folder.filePath(QStringLiteral("access")));
+    if (!answer.open(QIODevice::WriteOnly) || answer.write("granted\n") != 8) {
+        state.SkipWithError("cannot write the access answer");
+        return;
+    }
+    answer.close();
+    const QByteArray stored = *EventCodec::encode(eventsAroundToday(count));
+    QuietNotificationCenter center;
+    NotificationCenter::setShared(&center);
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Preferences preferences(std::make_unique<MemoryBackend>(QHash<QString, QVariant>{
+                {EventStore::key, stored}, {UserStore::loggedInKey, true}, {LocalCalendarSync::enabledKey, true}}));
+        AppRoot root(preferences, folder.filePath(QStringLiteral("calendars")), folder.filePath(QStringLiteral("access")));
+        AppRoot::setInstance(&root);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
+        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        if (!window) {
+            state.SkipWithError("the window did not load");
+            break;
+        }
+        bool folderRead = false;
+        QObject::connect(&root, &AppRoot::localCalendarsStarted, [&folderRead] { folderRead = true; });
+        root.appearAfterFirstFrame(*window);
+        if (!waitForFrame(*window) || !window->findChild<QObject *>(QStringLiteral("calendarView"))) {
+            state.SkipWithError("the calendar showed no frame");
+            break;
+        }
+        state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
+        QElapsedTimer reading;
+        reading.start();
+        while (!folderRead && reading.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        AppRoot::setInstance(nullptr);
+    }
+    NotificationCenter::setShared(nullptr);
+}
+
 }
 
 BENCHMARK(BM_PlaceTimedEvents)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -305,6 +357,7 @@ BENCHMARK(BM_WeekViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_YearViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToggleFrame)->Arg(10000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstFrame)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithFolder)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

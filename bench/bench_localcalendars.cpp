@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "benchcalendarfolder.h"
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
@@ -27,28 +28,10 @@ QByteArray utcStamp(Instant t)
     return t.toDateTime().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
 }
 
-// `count` event files in one calendar: single events of an hour spread over the import window,
-// every tenth a weekly event without end that starts somewhere in the window.
+// `count` event files in one calendar, written as servers write them.
 void writeCalendar(const QString &folder, int count)
 {
-    QDir().mkpath(folder);
-    QRandomGenerator random(42);
-    const Instant windowStart = kCalendar.addDays(kNow, -30);
-    for (int i = 0; i < count; ++i) {
-        const Instant start = kCalendar.addDays(windowStart, random.bounded(395)).addingSeconds(random.bounded(40) * 900);
-        const QByteArray uid = "bench-" + QByteArray::number(i);
-        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nBEGIN:VEVENT\r\nUID:" + uid
-                + "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" + utcStamp(start) + "\r\nDTEND:"
-                + utcStamp(start.addingSeconds(3600)) + "\r\nSUMMARY:Event " + QByteArray::number(i)
-                + "\r\nDESCRIPTION:Notes for event " + QByteArray::number(i) + "\r\nLOCATION:Room "
-                + QByteArray::number(i % 100) + "\r\n";
-        if (i % 10 == 0)
-            text += "RRULE:FREQ=WEEKLY\r\n";
-        text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
-        QFile file(QDir(folder).filePath(QString::fromLatin1(uid) + QStringLiteral(".ics")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            qFatal("cannot write the benchmark calendar");
-    }
+    BenchCalendarFolder::write(folder, count, kNow, kCalendar);
 }
 
 // A vdir root with the generated calendar, and the stores an import pass needs, opened afresh.

@@ -8,6 +8,7 @@
 #include "preferences.h"
 #include "secretstore.h"
 #include "singleinstance.h"
+#include "startuptiming.h"
 #include "windowgeometry.h"
 #include "windowrequests.h"
 #include "sqlitepreferencebackend.h"
@@ -20,6 +21,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -67,6 +69,37 @@ void raise(QQuickWindow *window)
     window->show();
     window->raise();
     window->requestActivate();
+}
+
+// Qt Quick draws through OpenGL, which without a graphics card means Mesa's software rasteriser
+// with its LLVM (some 65 MB resident). Qt Quick's own software renderer draws these views just as
+// well with none of it, so it is chosen where no card can be had, unless the user chose a renderer.
+void chooseRenderer()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    const bool softwareOnly = qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0
+            || QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+    if (softwareOnly)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+// Quits once the window has shown its first frame and the calendars on this computer are read,
+// and the calendar, when it is shown, has shown its month's events; at the latest after a minute.
+void quitAfterStartup(StartupTiming &timing, QQuickWindow &window)
+{
+    constexpr int kLatestQuitMs = 60000;
+    const auto quitWhenComplete = [&timing, &window] {
+        const bool monthDone = timing.hasMarked(StartupTiming::monthEvents)
+                || !window.findChild<QObject *>(QStringLiteral("calendarView"));
+        if (timing.hasMarked(StartupTiming::firstFrame) && timing.hasMarked(StartupTiming::localCalendars) && monthDone)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    };
+    QObject::connect(&timing, &StartupTiming::marked, &timing, quitWhenComplete);
+    QTimer::singleShot(kLatestQuitMs, qApp, [] {
+        std::fputs("dayloom: the start-up did not complete within a minute.\n", stderr);
+        QCoreApplication::exit(1);
+    });
 }
 
 // Tells the user in a window why the application cannot start, and ends when it is closed.
@@ -133,19 +166,27 @@ int runDayloom(int argc, char *argv[])
     GoogleSignInClient::setShared(&googleClient);
     const auto uninstallClient = qScopeGuard([] { GoogleSignInClient::setShared(nullptr); });
 
+    StartupTiming timing(launch.startupTiming);
     AppRoot root(preferences);
     AppRoot::setInstance(&root);
+    timing.mark(StartupTiming::stores);
 
     registerDayloomQmlModules();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    chooseRenderer();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     root.installImageProviders(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    timing.mark(StartupTiming::qml);
 
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    timing.watchFrames(*window, [window] { return window->findChild<QObject *>(QStringLiteral("calendarView")); });
+    QObject::connect(&root, &AppRoot::localCalendarsStarted, &timing, [&timing] { timing.mark(StartupTiming::localCalendars); });
+    if (launch.quitAfterStartup)
+        quitAfterStartup(timing, *window);
     WindowGeometry::restoreAndTrack(*window, Preferences::standard());
     // Asks for the keyboard focus: without a window manager nothing else gives it to the new
     // window, and its shortcuts (F9 for the menu) would not fire.
@@ -158,7 +199,7 @@ int runDayloom(int argc, char *argv[])
     if (launch.day.isValid())
         requests.requestDay(launch.day);
     requests.requestFile(launch.file);
-    root.windowAppeared();
+    root.appearAfterFirstFrame(*window);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, &AppRoot::applicationStateChanged);
     return app.exec();
 }

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 
 namespace {
@@ -133,7 +134,9 @@ void AppRoot::windowAppeared()
     // From now on the window can ask for access to the calendars on this computer.
     m_calendarAccess->install();
     if (m_userStore->isLoggedIn())
-        startDetached(m_localCalendarSync->start());
+        startDetached(startLocalCalendars());
+    else
+        emit localCalendarsStarted();
     // Restoring the previous Google sign-in is followed by a synchronisation whatever its outcome;
     // the synchronisation returns at once when nobody is signed in.
     const QPointer<AppRoot> self(this);
@@ -141,6 +144,21 @@ void AppRoot::windowAppeared()
         if (self)
             startDetached(self->m_eventStore->sync());
     });
+}
+
+QCoro::Task<> AppRoot::startLocalCalendars()
+{
+    const QPointer<AppRoot> self(this);
+    co_await m_localCalendarSync->start();
+    if (self)
+        emit localCalendarsStarted();
+}
+
+void AppRoot::appearAfterFirstFrame(QQuickWindow &window)
+{
+    connect(&window, &QQuickWindow::frameSwapped, this, &AppRoot::windowAppeared,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(latestAppearanceMs, this, &AppRoot::windowAppeared);
 }
 
 void AppRoot::signedInChanged(bool signedIn)

@@ -21,6 +21,7 @@ class SyncSchedule;
 class Preferences;
 class VdirCalendarDatabase;
 class QQmlEngine;
+class QQuickWindow;
 class QJSEngine;
 
 // Owns the long-lived stores for the life of the window, creates them once in a fixed order, and
@@ -60,11 +61,18 @@ public:
     GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
     WindowRequests *windowRequests() const { return m_windowRequests.get(); }
     SaveStatus *saveStatus() const { return m_saveStatus.get(); }
+    // The calendars on this computer (tests hold its reads back).
+    VdirCalendarDatabase &calendarDatabase() const { return *m_calendarDatabase; }
 
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);
 
     void windowAppeared();
+    // windowAppeared once the window's first frame is out, so that nothing it starts (reading
+    // the calendars on this computer, restoring the Google sign-in) competes with that frame for
+    // the processor; a window that shows no frame soon gets it all the same.
+    void appearAfterFirstFrame(QQuickWindow &window);
+    static constexpr int latestAppearanceMs = 2000;
     void signedInChanged(bool signedIn);
     // The application's state as the platform reports its changes. The state the window starts
     // in, settled shortly after its first appearance (startupSettled), is not a change; every
@@ -82,7 +90,13 @@ public:
     // Erases the user's data from this computer (the confirmed "Delete Account & Data").
     Q_INVOKABLE void deleteAccountAndData();
 
+signals:
+    // The start-up's reading of the calendars on this computer has ended (at once when nobody is
+    // signed in, since nothing is read then).
+    void localCalendarsStarted();
+
 private:
+    QCoro::Task<> startLocalCalendars();
     void rescheduleReminders();
 
     Preferences &m_preferences;

@@ -101,6 +101,15 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral("Dayloom, a personal calendar."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption startupTiming(
+            QStringLiteral("startup-timing"),
+            QStringLiteral("Write each stage of the start-up as \"startup <stage> <milliseconds since the process "
+                           "started>\" on standard error: qml, stores, first-frame, month-events (the calendar "
+                           "showing its month's events; not while the login screen shows) and local-calendars."));
+    const QCommandLineOption quitAfterStartup(QStringLiteral("quit-after-startup"),
+                                              QStringLiteral("Quit as soon as the start-up is complete."));
+    parser.addOption(startupTiming);
+    parser.addOption(quitAfterStartup);
     parser.addPositionalArgument(QStringLiteral("date"),
                                  QStringLiteral("A day to open in Day mode, as YYYY-MM-DD, or a calendar file (.ics) to "
                                                 "import."),
@@ -125,6 +134,8 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
     }
     if (readFileOptions(parser, files, request))
         return request;
+    request.startupTiming = parser.isSet(startupTiming);
+    request.quitAfterStartup = parser.isSet(quitAfterStartup);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         request.action = LaunchRequest::Action::Fail;

@@ -17,10 +17,12 @@ struct LaunchRequest
     std::optional<QDate> from;        // Export: the first and last day written
     std::optional<QDate> to;
     std::optional<QString> calendar;  // Export and Import: the calendar by name
+    bool startupTiming = false;    // write the start-up's stages on standard error
+    bool quitAfterStartup = false; // quit once the start-up is complete
 };
 
 // Reads `arguments` (argv, the program first):
-//   dayloom [--help] [--version] [YYYY-MM-DD | FILE.ics]
+//   dayloom [--help] [--version] [--startup-timing] [--quit-after-startup] [YYYY-MM-DD | FILE.ics]
 //   dayloom --export FILE [--from DATE] [--to DATE] [--calendar NAME]
 //   dayloom --import FILE [--calendar NAME]
 // Needs no application object, so that --help and --version work without a display.

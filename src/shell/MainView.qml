@@ -58,6 +58,7 @@ FocusScope {
         id: calendarScreen
 
         CalendarView {
+            id: calendarView
             objectName: "calendarView"
             store: root.eventStore
             userStore: root.userStore
@@ -65,6 +66,17 @@ FocusScope {
             onMenuTapped: menuState.toggleMenu()
             onAvatarTapped: menuState.showProfile()
             onSettingsRequested: menuState.activeScreen = MenuScreen.Settings
+
+            // The calendars on this computer are read for whatever dates the user browses.
+            function browseLocalCalendars() {
+                if (root.localCalendarSync)
+                    root.localCalendarSync.browse(screen.selectedDate, screen.showsYearGrid)
+            }
+            Connections {
+                target: calendarView.screen
+                function onSelectedDateChanged() { calendarView.browseLocalCalendars() }
+                function onModeChanged() { calendarView.browseLocalCalendars() }
+            }
         }
     }
 

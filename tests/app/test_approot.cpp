@@ -14,6 +14,7 @@
 #include "sqlitepreferencebackend.h"
 #include "userstore.h"
 #include "uuid.h"
+#include "vdircalendardatabase.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
@@ -28,6 +29,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,6 +67,15 @@ class TestAppRoot : public QObject
             if (event.localEventId)
                 titles.append(event.title);
         return titles;
+    }
+
+    // The application's window, loaded in `engine` for the root set as the instance; null when
+    // it did not load.
+    static QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
+        return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()) : nullptr;
     }
 
     static GoogleUser googleUser()
@@ -148,10 +159,7 @@ private slots:
         const auto root = signedInRootWithCalendars();
         AppRoot::setInstance(root.get());
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QQuickWindow *window = loadMainWindow(engine);
         QVERIFY(window);
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -170,6 +178,58 @@ private slots:
         QVERIFY(root->localCalendarSync()->isEnabled());
         QVERIFY(!root->calendarAccess()->isAsking());
         QTRY_VERIFY(!dialog->property("visible").toBool());
+        AppRoot::setInstance(nullptr);
+    }
+
+    // The window paints its first frame from the stored events while the folder is still being
+    // read, and the folder's 2,000 events reach the store in one assignment.
+    void firstFrameDoesNotWaitForTheCalendarFolder()
+    {
+        constexpr int kFolderEvents = 2000;
+        for (int i = 0; i < kFolderEvents; ++i) {
+            const QByteArray number = QByteArray::number(i);
+            const QByteArray start = QDateTime(QDate(2024, 3, 1).addDays(i % 60), QTime(8 + i % 10, 0), QTimeZone::utc())
+                                             .toString(u"yyyyMMdd'T'HHmmss'Z'"_qs)
+                                             .toLatin1();
+            writeFile(calendarRoot() + QStringLiteral("/Local/home/e%1.ics").arg(i),
+                      calendarText("BEGIN:VEVENT\nUID:e" + number + "\nDTSTART:" + start
+                                   + "\nDURATION:PT1H\nSUMMARY:Folder " + number + "\nEND:VEVENT\n"));
+        }
+        writeFile(m_folder->filePath(u"calendar-access"_qs), "granted\n");
+        m_preferences->setBool(LocalCalendarSync::enabledKey, true);
+        m_preferences->setBool(UserStore::loggedInKey, true);
+        AppRoot root(*m_preferences, calendarRoot(), m_folder->filePath(u"calendar-access"_qs));
+        CalendarEvent stored;
+        stored.id = Uuid::create();
+        stored.title = u"Stored"_qs;
+        stored.startTime = utc("2024-03-11T14:00:00Z");
+        stored.endTime = utc("2024-03-11T15:00:00Z");
+        stored.date = root.eventStore()->calendar().startOfDay(stored.startTime);
+        root.eventStore()->add(stored);
+        // The folder's reading waits until the test lets it go.
+        QSemaphore gate;
+        root.calendarDatabase().setBeforeReadHook([&gate] {
+            gate.acquire();
+            gate.release();
+        });
+
+        AppRoot::setInstance(&root);
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = loadMainWindow(engine);
+        QVERIFY(window);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QSignalSpy changed(root.eventStore(), &EventStore::eventsChanged);
+        root.windowAppeared();
+        QTRY_VERIFY(!frames.isEmpty());
+        QVERIFY(window->findChild<QObject *>(QStringLiteral("calendarView")));
+        QVERIFY(root.localCalendarSync()->isSyncing());
+        QCOMPARE(root.eventStore()->events().size(), 1);
+        QCOMPARE(root.eventStore()->visibleEventsForDay(stored.startTime).size(), 1);
+
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!root.localCalendarSync()->isSyncing(), 30000);
+        QCOMPARE(importedTitles(root).size(), kFolderEvents);
+        QCOMPARE(changed.size(), 1);
         AppRoot::setInstance(nullptr);
     }
 

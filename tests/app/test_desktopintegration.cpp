@@ -76,6 +76,17 @@ private slots:
             QVERIFY(!request.output.isEmpty());
     }
 
+    void startupTimingOptionsGoWithADate()
+    {
+        const LaunchRequest plain = parseCommandLine({QStringLiteral("dayloom")});
+        QVERIFY(!plain.startupTiming && !plain.quitAfterStartup);
+        const LaunchRequest timed = parseCommandLine({QStringLiteral("dayloom"), QStringLiteral("--startup-timing"),
+                                                      QStringLiteral("--quit-after-startup"), QStringLiteral("2026-03-14")});
+        QCOMPARE(timed.action, LaunchRequest::Action::Run);
+        QVERIFY(timed.startupTiming && timed.quitAfterStartup);
+        QCOMPARE(timed.day, QDate(2026, 3, 14));
+    }
+
     void placementOnTheScreensOfNow_data()
     {
         using Screen = WindowGeometry::Screen;

@@ -244,6 +244,19 @@ private slots:
                                 "BEGIN:VEVENT\nUID:c\nDTSTART;TZID=America/New_York:20240301T090000\n"
                                 "RRULE:FREQ=WEEKLY;COUNT=3\nEND:VEVENT\n")
                 << false << fixedOffset << fixedOffset;
+        // The spring change moved from the second Sunday of March to the first in 2024: 3 March.
+        QTest::newRow("a VTIMEZONE whose rules changed, under a name no system knows")
+                << calendarText("BEGIN:VTIMEZONE\nTZID:Custom Eastern\nBEGIN:DAYLIGHT\nTZOFFSETFROM:-0500\n"
+                                "TZOFFSETTO:-0400\nDTSTART:19700308T020000\n"
+                                "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU;UNTIL=20230312T070000Z\nEND:DAYLIGHT\n"
+                                "BEGIN:DAYLIGHT\nTZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nDTSTART:20240303T020000\n"
+                                "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=1SU\nEND:DAYLIGHT\nBEGIN:STANDARD\n"
+                                "TZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nDTSTART:19701101T020000\n"
+                                "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\nEND:STANDARD\nEND:VTIMEZONE\n"
+                                "BEGIN:VEVENT\nUID:e\nDTSTART;TZID=Custom Eastern:20240301T090000\n"
+                                "DTEND;TZID=Custom Eastern:20240301T100000\nRRULE:FREQ=WEEKLY;COUNT=3\nEND:VEVENT\n")
+                << false << QStringList{u"2024-03-01T14:00:00Z"_qs, u"2024-03-08T13:00:00Z"_qs, u"2024-03-15T13:00:00Z"_qs}
+                << QStringList{u"2024-03-01T15:00:00Z"_qs, u"2024-03-08T14:00:00Z"_qs, u"2024-03-15T14:00:00Z"_qs};
         QTest::newRow("floating times in the database's zone, across its spring change")
                 << calendarText("BEGIN:VEVENT\nUID:d\nDTSTART:20240322T090000\nDTEND:20240322T100000\n"
                                 "RRULE:FREQ=WEEKLY;COUNT=3\nEND:VEVENT\n")

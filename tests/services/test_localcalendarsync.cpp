@@ -592,9 +592,10 @@ private slots:
         harness.refresh();
         QCOMPARE(harness.store->events().size(), 2);
 
-        CalendarEvent beforeWindow; // imported long ago; its file is gone too
+        CalendarEvent beforeWindow; // imported long ago and recoloured since; its file is gone too
         beforeWindow.id = Uuid::create();
         beforeWindow.title = u"Old"_qs;
+        beforeWindow.colorName = u"Tomato"_qs;
         beforeWindow.startTime = utc("2024-01-29T15:00:00Z");
         beforeWindow.endTime = utc("2024-01-30T16:59:59Z");
         beforeWindow.localEventId = u"Local/c/old.ics|1706540400"_qs;
@@ -613,6 +614,65 @@ private slots:
         harness.database->resetAuthorization();
         harness.refresh();
         QCOMPARE(titlesOf(harness.store->events()), QStringList{u"Local"_qs});
+    }
+
+    // Dates far from today are read when the user browses them; the last few ranges browsed
+    // stay, and older ones let go of what the user did not change.
+    void browsedDatesAreMirroredWithinABound()
+    {
+        Harness harness;
+        harness.addEvent(u"Local/c"_qs, u"old.ics"_qs, timedEvent("o", "20220815T150000Z", "20220815T160000Z", "Old summer"));
+        harness.addEvent(u"Local/c"_qs, u"weekly.ics"_qs,
+                         calendarText("BEGIN:VEVENT\nUID:w\nDTSTART:20240304T150000Z\nDTEND:20240304T160000Z\n"
+                                      "RRULE:FREQ=WEEKLY\nSUMMARY:Weekly\nEND:VEVENT\n"));
+        harness.open();
+        harness.refresh();
+        const auto startsIn = [&](int year, int month) {
+            QStringList titles;
+            for (const CalendarEvent &event : harness.store->events()) {
+                const QDate day = kNewYork.dateOf(event.startTime);
+                if (day.year() == year && day.month() == month)
+                    titles.append(event.title);
+            }
+            return titles;
+        };
+        const auto browse = [&](QDate day) {
+            harness.sync->browse(QDateTime(day, QTime(12, 0), kNewYorkZone));
+            QTRY_VERIFY(!harness.sync->isSyncing());
+        };
+        QVERIFY(startsIn(2022, 8).isEmpty());
+        QVERIFY(startsIn(2027, 3).isEmpty());
+
+        browse(QDate(2022, 8, 20)); // 18 months back
+        QCOMPARE(startsIn(2022, 8), QStringList{u"Old summer"_qs});
+        browse(QDate(2027, 3, 10)); // 3 years ahead: the series without end is there
+        QCOMPARE(startsIn(2027, 3), QStringList(5, u"Weekly"_qs));
+
+        QSignalSpy changed(harness.store.get(), &EventStore::eventsChanged);
+        browse(QDate(2024, 6, 1)); // inside the import window: nothing to read
+        QCOMPARE(changed.size(), 0);
+
+        CalendarEvent recoloured = *std::find_if(harness.store->events().cbegin(), harness.store->events().cend(),
+                                                 [&](const CalendarEvent &e) {
+                                                     const QDate day = kNewYork.dateOf(e.startTime);
+                                                     return day.year() == 2027 && day.month() == 3;
+                                                 });
+        recoloured.colorName = u"Tomato"_qs;
+        const qsizetype index = std::find_if(harness.store->events().cbegin(), harness.store->events().cend(),
+                                             [&](const CalendarEvent &e) { return e.id == recoloured.id; })
+                - harness.store->events().cbegin();
+        harness.store->setEventAt(index, recoloured);
+        for (int month = 1; month <= LocalCalendarSync::kMaxBrowsedRanges; ++month)
+            browse(QDate(2030, month, 15));
+        QVERIFY(startsIn(2022, 8).isEmpty());
+        QCOMPARE(startsIn(2027, 3), QStringList{u"Weekly"_qs});
+        QCOMPARE(startsIn(2030, 3).size(), 4);
+
+        // A whole pass lets go of them too, and keeps the one the user changed.
+        harness.open();
+        harness.refresh();
+        QCOMPARE(startsIn(2030, 3).size(), 0);
+        QCOMPARE(startsIn(2027, 3), QStringList{u"Weekly"_qs});
     }
 
     void unreadableFilesAreSkipped()

@@ -69,7 +69,8 @@ struct CalendarDatabaseError
 };
 
 // The device's calendar database: its calendars and their events, read and written one
-// occurrence at a time. Everything runs on the main thread.
+// occurrence at a time. Everything runs on the main thread, except that events() may be called
+// from a worker thread too.
 class CalendarDatabase : public QObject
 {
     Q_OBJECT
@@ -93,7 +94,7 @@ public:
     virtual void refreshSourcesIfNecessary() = 0;
 
     // The occurrences that overlap [start, end), repeating events expanded, ordered by start.
-    // Without a calendar list every calendar is searched.
+    // Without a calendar list every calendar is searched. May be called from any thread.
     virtual QList<DeviceEvent> events(Instant start, Instant end,
                                       const std::optional<QStringList> &calendarIdentifiers = std::nullopt) = 0;
     // The event with that identifier; for a repeating event its first occurrence.

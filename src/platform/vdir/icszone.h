@@ -1,11 +1,51 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QTimeZone>
 
+#include "zoneoffsets.h"
+
+#include <memory>
 #include <optional>
 
 #include <libical/ical.h>
+
+// The offsets from UTC that one VTIMEZONE defines, as a table of its changes up to the year
+// 2100 (the last offset holds after that). Working a definition out walks its rules through
+// libical, which is slow (libical does its recurrence arithmetic on ICU); a table answers any
+// lookup by a binary search, and is shared by every file that carries the same definition.
+// Immutable once made, so any thread may read it.
+class IcsZoneRules
+{
+public:
+    // The rules of `vtimezone`, a VTIMEZONE component; nothing without a TZID or a readable change.
+    static std::shared_ptr<const IcsZoneRules> fromComponent(icalcomponent *vtimezone);
+    // The rules of a VTIMEZONE's text, worked out once per process for each text (any thread).
+    static std::shared_ptr<const IcsZoneRules> fromText(const QByteArray &vtimezone);
+
+    const QByteArray &tzid() const { return m_tzid; }
+    int offsetAtUtc(qint64 utcSeconds) const;
+
+private:
+    QByteArray m_tzid;
+    int m_initialOffset = 0;  // before the first change
+    QList<qint64> m_changes;  // UTC seconds, ascending
+    QList<int> m_offsets;     // the offset from each change on
+};
+
+// The VTIMEZONEs of one file's text, each read through the shared rules, and the text without
+// them, which is all libical needs to parse. A file defines a zone or two: a list serves, where a
+// hash would cost kilobytes for each of thousands of files.
+struct IcsFileZones
+{
+    QByteArray rest;
+    QList<std::shared_ptr<const IcsZoneRules>> rules;
+
+    static IcsFileZones split(const QByteArray &text);
+    std::shared_ptr<const IcsZoneRules> find(const QByteArray &tzid) const;
+};
 
 // The time zone of an iCalendar time: UTC, a zone the file defines in a VTIMEZONE, or a system
 // zone (an IANA name, or a Windows name mapped to its IANA zone).
@@ -19,11 +59,13 @@ class IcsZone
 public:
     IcsZone() = default; // UTC
     explicit IcsZone(const QTimeZone &zone) : m_zone(zone), m_isUtc(false) {}
-    explicit IcsZone(icaltimezone *zone) : m_ical(zone), m_isUtc(zone == nullptr) {}
+    explicit IcsZone(std::shared_ptr<const IcsZoneRules> rules) : m_rules(std::move(rules)), m_isUtc(!m_rules) {}
 
-    // The zone a TZID names: a VTIMEZONE of `calendar`, an IANA zone or a Windows zone name.
-    // Nothing when none of them knows the name.
-    static std::optional<IcsZone> resolve(const QByteArray &tzid, icalcomponent *calendar);
+    // The zone a TZID names: a VTIMEZONE of the file (in `fileZones`, else in `calendar`), an
+    // IANA zone, a Windows zone name or one of libical's own zones. Nothing when none of them
+    // knows the name.
+    static std::optional<IcsZone> resolve(const QByteArray &tzid, const IcsFileZones &fileZones,
+                                          icalcomponent *calendar);
 
     bool isUtc() const { return m_isUtc; }
     int offsetAtUtc(qint64 utcSeconds) const;
@@ -31,11 +73,7 @@ public:
     qint64 toWall(qint64 utcSeconds) const { return utcSeconds + offsetAtUtc(utcSeconds); }
 
 private:
-    QTimeZone m_zone;
-    icaltimezone *m_ical = nullptr;
+    ZoneOffsets m_zone;
+    std::shared_ptr<const IcsZoneRules> m_rules;
     bool m_isUtc = true;
-    // The offset of the last lookup and the range of UTC seconds in which it holds.
-    mutable qint64 m_validFrom = 1;
-    mutable qint64 m_validTo = 0;
-    mutable int m_offset = 0;
 };

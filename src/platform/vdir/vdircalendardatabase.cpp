@@ -6,12 +6,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -201,8 +203,12 @@ void VdirCalendarDatabase::setTimeZone(const QTimeZone &zone)
 {
     if (zone == m_local.timeZone())
         return;
-    m_local = Calendar(zone, m_local.firstWeekday(), m_local.locale());
-    m_cache.clear(); // parsed items carry the zone they were read in
+    {
+        QMutexLocker lock(&m_cacheLock);
+        m_local = Calendar(zone, m_local.firstWeekday(), m_local.locale());
+        m_cache.clear(); // parsed items carry the zone they were read in
+        ++m_generation;
+    }
     emit changed();
 }
 
@@ -218,6 +224,7 @@ void VdirCalendarDatabase::setChangeQuietPeriod(int milliseconds)
 
 void VdirCalendarDatabase::warnOnce(const QString &message)
 {
+    QMutexLocker lock(&m_reportLock);
     if (m_reported.contains(message))
         return;
     m_reported.insert(message);
@@ -260,7 +267,10 @@ QCoro::Task<CalendarDatabase::AccessAnswer> VdirCalendarDatabase::requestFullAcc
 
 void VdirCalendarDatabase::storeAnswer(bool granted)
 {
-    m_answer = granted;
+    {
+        QMutexLocker lock(&m_cacheLock);
+        m_answer = granted;
+    }
     QDir().mkpath(QFileInfo(m_accessAnswerPath).absolutePath());
     QSaveFile file(m_accessAnswerPath);
     const QByteArray text = ((granted ? kGranted : kDenied) + u'\n').toUtf8();
@@ -271,10 +281,14 @@ void VdirCalendarDatabase::storeAnswer(bool granted)
 
 void VdirCalendarDatabase::resetAuthorization()
 {
-    m_answer.reset();
+    {
+        QMutexLocker lock(&m_cacheLock);
+        m_answer.reset();
+        m_cache.clear();
+        ++m_generation;
+    }
     if (QFileInfo::exists(m_accessAnswerPath) && !QFile::remove(m_accessAnswerPath))
         qWarning("Could not remove the calendar access answer %s.", qUtf8Printable(m_accessAnswerPath));
-    m_cache.clear();
     updateWatchedFolders();
 }
 
@@ -450,10 +464,16 @@ std::variant<QByteArray, QString> readItemFile(const QString &path)
 
 }
 
+// The names of the folder's item files, as the directory lists them: no file is looked at.
 QStringList VdirCalendarDatabase::itemFileNames(const QString &calendarPath) const
 {
-    QStringList names = QDir(calendarPath).entryList(QDir::Files, QDir::Name);
-    names.removeIf([](const QString &name) { return !isItemFileName(name); });
+    QStringList names;
+    QDirIterator files(calendarPath, QDir::Files | QDir::Hidden | QDir::System);
+    while (files.hasNext()) {
+        files.next();
+        if (QString name = files.fileName(); isItemFileName(name))
+            names.append(std::move(name));
+    }
     return names;
 }
 
@@ -480,6 +500,7 @@ VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entr
         skip(std::get<QString>(parsed));
     } else {
         auto item = std::make_shared<VdirCalendarDatabaseItem>(std::get<VdirCalendarDatabaseItem>(std::move(parsed)));
+        item->keepOnlyWhatReadingNeeds(); // a change reads the file afresh
         if (!item->warning().isEmpty())
             warnOnce(QStringLiteral("Read the calendar file %1 in part: %2.").arg(path, item->warning()));
         entry.item = std::move(item);
@@ -500,52 +521,105 @@ DeviceEvent VdirCalendarDatabase::withIdentifiers(DeviceEvent event, const Devic
     return event;
 }
 
+// Brings the folder's cache up to its files: changed files are read again, new ones read, gone
+// ones dropped. Answers whether anything changed. The files to read are parsed on all cores.
+bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QString &root)
+{
+    FolderCache &cache = m_cache[folder.path];
+    const QStringList names = itemFileNames(folder.path);
+    QSet<QString> listed;
+    listed.reserve(names.size());
+    QList<std::pair<QString, CachedItem>> stale; // file name and what the cache held
+    for (const QString &name : names) {
+        listed.insert(name);
+        const auto found = cache.constFind(name);
+        if (found == cache.cend()) {
+            stale.append({name, CachedItem{}});
+            continue;
+        }
+        const auto stamp = stampOf(folder.path + u'/' + name);
+        if (!stamp || !(found->stamp == *stamp))
+            stale.append({name, *found});
+    }
+    const QList<CachedItem> fresh = QtConcurrent::blockingMapped(stale, [&](const std::pair<QString, CachedItem> &file) {
+        return refreshed(file.second, folder.path + u'/' + file.first, root);
+    });
+    for (qsizetype i = 0; i < stale.size(); ++i)
+        cache.insert(stale[i].first, fresh[i]);
+    const bool gone = cache.size() != listed.size();
+    if (gone)
+        cache.removeIf([&](const FolderCache::iterator it) { return !listed.contains(it.key()); });
+    return gone || !stale.isEmpty();
+}
+
+void VdirCalendarDatabase::appendOccurrences(const CalendarFolder &folder, Instant start, Instant end,
+                                             QList<DeviceEvent> &result)
+{
+    const FolderCache &cache = m_cache[folder.path];
+    for (auto it = cache.cbegin(); it != cache.cend(); ++it) {
+        if (!it->item)
+            continue;
+        bool capped = false;
+        QList<DeviceEvent> occurrences = it->item->occurrences(start, end, &capped);
+        if (capped)
+            warnOnce(QStringLiteral("The calendar file %1 repeats its event more often than can be shown; "
+                                    "only its first %2 occurrences of a range are shown.")
+                             .arg(folder.path + u'/' + it.key())
+                             .arg(VdirCalendarDatabaseItem::kMaxOccurrences));
+        if (occurrences.isEmpty())
+            continue;
+        const QString identifier = eventIdentifier(folder.calendar, it.key());
+        for (DeviceEvent &event : occurrences) {
+            event.identifier = identifier;
+            event.calendarIdentifier = folder.calendar.identifier;
+            result.append(std::move(event));
+        }
+    }
+}
+
+// Every query looks at every file's stamp; when no file changed since the same query last ran,
+// its answer is the one given then.
 QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
                                                 const std::optional<QStringList> &calendarIdentifiers)
 {
-    QList<DeviceEvent> result;
+    if (m_beforeRead)
+        m_beforeRead();
+    QMutexLocker lock(&m_cacheLock);
     if (!hasAccess())
-        return result;
+        return {};
     const QString root = canonicalRoot();
+    QList<CalendarFolder> folders;
     QSet<QString> scannedFolders;
+    bool changed = false;
     for (const CalendarFolder &folder : scanLayout().calendars) {
         if (calendarIdentifiers && !calendarIdentifiers->contains(folder.calendar.identifier))
             continue;
         scannedFolders.insert(folder.path);
-        FolderCache &cache = m_cache[folder.path];
-        FolderCache current; // drops the files that are gone
-        current.reserve(cache.size());
-        for (const QString &name : itemFileNames(folder.path)) {
-            const CachedItem entry = refreshed(cache.take(name), folder.path + u'/' + name, root);
-            if (entry.item) {
-                const QString identifier = eventIdentifier(folder.calendar, name);
-                bool capped = false;
-                QList<DeviceEvent> occurrences = entry.item->occurrences(start, end, &capped);
-                if (capped)
-                    warnOnce(QStringLiteral("The calendar file %1 repeats its event more often than can be shown; "
-                                            "only its first %2 occurrences of a range are shown.")
-                                     .arg(folder.path + u'/' + name)
-                                     .arg(VdirCalendarDatabaseItem::kMaxOccurrences));
-                for (DeviceEvent &event : occurrences) {
-                    event.identifier = identifier;
-                    event.calendarIdentifier = folder.calendar.identifier;
-                    result.append(std::move(event));
-                }
-            }
-            current.insert(name, entry);
-        }
-        cache = std::move(current);
+        changed = refreshFolder(folder, root) || changed;
+        folders.append(folder);
     }
     if (!calendarIdentifiers)
         m_cache.removeIf([&](const QHash<QString, FolderCache>::iterator it) { return !scannedFolders.contains(it.key()); });
+    if (changed)
+        ++m_generation;
+
+    const LastAnswer question{start, end, folders, m_generation, {}};
+    if (m_lastAnswer && m_lastAnswer->isAnswerTo(question))
+        return m_lastAnswer->events;
+    QList<DeviceEvent> result;
+    for (const CalendarFolder &folder : std::as_const(folders))
+        appendOccurrences(folder, start, end, result);
     std::sort(result.begin(), result.end(), [](const DeviceEvent &a, const DeviceEvent &b) {
         return a.start != b.start ? a.start < b.start : a.identifier < b.identifier;
     });
+    m_lastAnswer = question;
+    m_lastAnswer->events = result;
     return result;
 }
 
 std::optional<DeviceEvent> VdirCalendarDatabase::event(const QString &identifier)
 {
+    QMutexLocker lock(&m_cacheLock);
     if (!hasAccess())
         return std::nullopt;
     const auto located = locateEvent(identifier);
@@ -553,7 +627,10 @@ std::optional<DeviceEvent> VdirCalendarDatabase::event(const QString &identifier
         return std::nullopt;
     const EventFile &file = std::get<EventFile>(located);
     FolderCache &cache = m_cache[file.folder.path];
-    const CachedItem entry = refreshed(cache.value(file.fileName), file.path, canonicalRoot());
+    const CachedItem before = cache.value(file.fileName);
+    const CachedItem entry = refreshed(before, file.path, canonicalRoot());
+    if (entry.item != before.item)
+        ++m_generation;
     cache.insert(file.fileName, entry);
     const auto first = entry.item ? entry.item->firstOccurrence() : std::nullopt;
     return first ? std::optional(withIdentifiers(*first, file.folder.calendar, file.fileName)) : std::nullopt;
@@ -587,6 +664,11 @@ CalendarDatabaseError changedMeanwhile(bool removal)
 void VdirCalendarDatabase::setBeforeReplaceHook(std::function<void(const QString &)> hook)
 {
     m_beforeReplace = std::move(hook);
+}
+
+void VdirCalendarDatabase::setBeforeReadHook(std::function<void()> hook)
+{
+    m_beforeRead = std::move(hook);
 }
 
 // Whether the file is still the one the change was made from: same size, time, inode and content.
@@ -639,6 +721,7 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::writeFile(const QStri
 // again on what that program wrote, once, and never written over it.
 CalendarDatabase::SaveResult VdirCalendarDatabase::saveEvent(const DeviceEvent &event)
 {
+    QMutexLocker lock(&m_cacheLock);
     if (event.identifier.isEmpty())
         return createEvent(event);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -688,6 +771,7 @@ CalendarDatabase::SaveResult VdirCalendarDatabase::createEvent(const DeviceEvent
 
 std::optional<CalendarDatabaseError> VdirCalendarDatabase::removeEvent(const DeviceEvent &event)
 {
+    QMutexLocker lock(&m_cacheLock);
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto begun = beginChange(event.identifier);
         if (auto *failure = std::get_if<CalendarDatabaseError>(&begun))

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QTimeZone>
 #include <QTimer>
@@ -37,6 +39,9 @@ class VdirCalendarDatabaseItem;
 //
 // Changes are noticed through the folders, which every program that replaces files atomically
 // (as vdir tools do) touches; an announcement follows once the folders have been quiet for a while.
+//
+// The object lives on the main thread; events() may also be called from a worker thread, which
+// then shares the cache of parsed files with the main thread's reads and writes, one at a time.
 class VdirCalendarDatabase final : public CalendarDatabase
 {
     Q_OBJECT
@@ -69,6 +74,9 @@ public:
     // file is replaced or removed: the moment at which another program's write would race with
     // this one. For tests that play that program.
     void setBeforeReplaceHook(std::function<void(const QString &path)> hook);
+    // Called at the start of every events() query, on the thread that asks: for tests that hold a
+    // read back.
+    void setBeforeReadHook(std::function<void()> hook);
 
     CalendarAuthorization authorizationStatus() const override;
     QCoro::Task<AccessAnswer> requestFullAccess() override;
@@ -86,6 +94,7 @@ private:
     {
         DeviceCalendar calendar;
         QString path;
+        bool operator==(const CalendarFolder &) const = default;
     };
     struct Layout
     {
@@ -112,6 +121,21 @@ private:
         std::shared_ptr<const VdirCalendarDatabaseItem> item; // null when the file cannot be read
     };
     using FolderCache = QHash<QString, CachedItem>; // by file name
+    // The last answer of events(), with what it answered: the range, the folders, and the
+    // cache's generation, which counts every change of a parsed file.
+    struct LastAnswer
+    {
+        Instant start;
+        Instant end;
+        QList<CalendarFolder> folders;
+        quint64 generation = 0;
+        QList<DeviceEvent> events;
+        bool isAnswerTo(const LastAnswer &question) const
+        {
+            return start == question.start && end == question.end && folders == question.folders
+                    && generation == question.generation;
+        }
+    };
 
     bool hasAccess() const { return authorizationStatus() == CalendarAuthorization::FullAccess; }
     std::optional<CalendarDatabaseError> accessError() const;
@@ -130,7 +154,13 @@ private:
     static std::optional<FileStamp> stampOf(const QString &path);
     QStringList itemFileNames(const QString &calendarPath) const;
     CachedItem refreshed(CachedItem entry, const QString &path, const QString &root);
-    void forget(const EventFile &file) { m_cache[file.folder.path].remove(file.fileName); }
+    bool refreshFolder(const CalendarFolder &folder, const QString &root);
+    void appendOccurrences(const CalendarFolder &folder, Instant start, Instant end, QList<DeviceEvent> &result);
+    void forget(const EventFile &file)
+    {
+        m_cache[file.folder.path].remove(file.fileName);
+        ++m_generation;
+    }
     struct Change;
     std::variant<Change, CalendarDatabaseError> beginChange(const QString &identifier);
     bool isUnchanged(const Change &change);
@@ -148,9 +178,14 @@ private:
     Calendar m_local;
     std::optional<bool> m_answer;
     AccessPrompt m_prompt;
+    QRecursiveMutex m_cacheLock; // the cache, the answer and the zone, against a worker's read
     QHash<QString, FolderCache> m_cache; // by calendar folder path
+    quint64 m_generation = 0;
+    std::optional<LastAnswer> m_lastAnswer;
+    QMutex m_reportLock;
     QSet<QString> m_reported;           // messages already written to standard error
     QFileSystemWatcher m_watcher;
     QTimer m_quietTimer;
     std::function<void(const QString &)> m_beforeReplace;
+    std::function<void()> m_beforeRead;
 };

@@ -186,7 +186,10 @@ QString cannotRewrite()
 
 std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(const QByteArray &data, const Calendar &local)
 {
-    IcalComponentPtr root(icalparser_parse_string(data.constData()));
+    // libical reads only the events: the file's zones come from the rules shared by every file
+    // that defines them the same way.
+    IcsFileZones zones = IcsFileZones::split(data);
+    IcalComponentPtr root(icalparser_parse_string(zones.rest.constData()));
     if (!root)
         return QStringLiteral("it is not an iCalendar file");
     if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
@@ -195,6 +198,8 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(
     VdirCalendarDatabaseItem item(local);
     item.m_data = data;
     item.m_calendar = std::move(root);
+    zones.rest.clear();
+    item.m_fileZones = std::move(zones);
     icalcomponent *calendar = item.m_calendar.get();
     std::optional<QByteArray> uid;
     int foreign = 0;
@@ -236,7 +241,7 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(
     else if (unreadable > 0)
         item.m_warning = QStringLiteral("some changed occurrences have no readable start and were left out");
     else if (item.m_masterStart && !item.m_masterStart->tzid.isEmpty()
-             && !IcsZone::resolve(item.m_masterStart->tzid, calendar))
+             && !IcsZone::resolve(item.m_masterStart->tzid, item.m_fileZones, calendar))
         item.m_warning = QStringLiteral("its time zone \"%1\" is unknown, so its times were read as local times")
                                  .arg(QString::fromUtf8(item.m_masterStart->tzid));
     return item;
@@ -263,14 +268,66 @@ VdirCalendarDatabaseItem VdirCalendarDatabaseItem::create(const QString &uid, In
     return item;
 }
 
+namespace {
+
+bool isReadProperty(icalproperty_kind kind)
+{
+    switch (kind) {
+    case ICAL_UID_PROPERTY:
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DURATION_PROPERTY:
+    case ICAL_RRULE_PROPERTY:
+    case ICAL_RDATE_PROPERTY:
+    case ICAL_EXDATE_PROPERTY:
+    case ICAL_RECURRENCEID_PROPERTY:
+    case ICAL_SUMMARY_PROPERTY:
+    case ICAL_DESCRIPTION_PROPERTY:
+    case ICAL_LOCATION_PROPERTY:
+    case ICAL_XLICERROR_PROPERTY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void keepReadProperties(icalcomponent *event)
+{
+    for (icalproperty *property = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); property;) {
+        icalproperty *next = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY);
+        if (!isReadProperty(icalproperty_isa(property))) {
+            icalcomponent_remove_property(event, property);
+            icalproperty_free(property);
+        }
+        property = next;
+    }
+    for (icalcomponent *inner = icalcomponent_get_first_component(event, ICAL_ANY_COMPONENT); inner;) {
+        icalcomponent *next = icalcomponent_get_next_component(event, ICAL_ANY_COMPONENT);
+        icalcomponent_remove_component(event, inner);
+        icalcomponent_free(inner);
+        inner = next;
+    }
+}
+
+}
+
+void VdirCalendarDatabaseItem::keepOnlyWhatReadingNeeds()
+{
+    m_data = QByteArray();
+    if (m_master)
+        keepReadProperties(m_master);
+    for (const Override &o : std::as_const(m_overrides))
+        keepReadProperties(o.component);
+}
+
 IcsZone VdirCalendarDatabaseItem::zoneOf(const QByteArray &tzid) const
 {
-    const auto cached = m_zones.constFind(tzid);
+    const auto cached = std::find_if(m_zones.cbegin(), m_zones.cend(), [&](const auto &known) { return known.first == tzid; });
     if (cached != m_zones.cend())
-        return *cached;
+        return cached->second;
     // A zone nobody knows is read as local time; its name stays in the file.
-    const IcsZone zone = IcsZone::resolve(tzid, m_calendar.get()).value_or(m_localZone);
-    m_zones.insert(tzid, zone);
+    const IcsZone zone = IcsZone::resolve(tzid, m_fileZones, m_calendar.get()).value_or(m_localZone);
+    m_zones.append({tzid, zone});
     return zone;
 }
 

@@ -51,6 +51,11 @@ public:
     // A new item with one event under `uid` and no times yet.
     static VdirCalendarDatabaseItem create(const QString &uid, Instant now, const Calendar &local);
 
+    // Lets go of what only changes need: the file's text and every line and component of the
+    // events that reading does not look at (alarms, stamps, attendees…). For items kept to be read
+    // from; save, remove and serialized are not for such an item.
+    void keepOnlyWhatReadingNeeds();
+
     // Something about the file worth telling although it was read, or empty.
     const QString &warning() const { return m_warning; }
 
@@ -143,7 +148,8 @@ private:
     Calendar m_local;
     IcsZone m_localZone;
     QByteArray m_data; // the file's text
-    IcalComponentPtr m_calendar;
+    IcalComponentPtr m_calendar; // without the VTIMEZONEs, which m_fileZones holds
+    IcsFileZones m_fileZones;
     int m_eventCount = 0;
     icalcomponent *m_master = nullptr; // the event without RECURRENCE-ID; null when only overrides exist
     int m_masterOrdinal = -1;
@@ -155,7 +161,7 @@ private:
     QSet<qint64> m_excluded;    // EXDATE occurrences
     QSet<qint64> m_excludedDays; // EXDATE dates of a series of times: wall-clock midnight of each
     std::optional<DeviceEvent> m_masterOccurrence; // the occurrence at the master's DTSTART
-    mutable QHash<QByteArray, IcsZone> m_zones;
+    mutable QList<std::pair<QByteArray, IcsZone>> m_zones; // by TZID; a file names a zone or two
     mutable Expansion m_expansion; // the last expansion of the master, kept for the next query
     QString m_warning;
 };

@@ -5,12 +5,18 @@
 #include "palette.h"
 #include "preferences.h"
 #include "uuid.h"
+#include "zoneoffsets.h"
 
 #include <QHash>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -56,7 +62,34 @@ std::optional<double> keySecond(const QString &piece)
     return t;
 }
 
-// What an import takes from the database for one occurrence.
+// The start of the day holding an instant, for many instants in a row: each day is worked out
+// once, and the zone's offset is looked up again only when an instant lies beyond the change
+// that ends it.
+class DayStarts
+{
+public:
+    explicit DayStarts(const Calendar &calendar) : m_calendar(calendar), m_zone(calendar.timeZone()) {}
+
+    Instant startOfDay(Instant t)
+    {
+        const qint64 unix = unixSecond(t) - (t.seconds < 0 && t.seconds != std::trunc(t.seconds) ? 1 : 0);
+        const qint64 wall = unix + m_zone.atUtc(unix);
+        const qint64 day = wall / qint64(kDaySeconds) - (wall % qint64(kDaySeconds) < 0 ? 1 : 0);
+        const auto known = m_starts.constFind(day);
+        if (known != m_starts.cend())
+            return *known;
+        const Instant start = m_calendar.startOfDay(QDate(1970, 1, 1).addDays(day));
+        m_starts.insert(day, start);
+        return start;
+    }
+
+private:
+    const Calendar &m_calendar;
+    ZoneOffsets m_zone;
+    QHash<qint64, Instant> m_starts;
+};
+
+// What an import takes from the database for one occurrence, worked out where it is read.
 struct ImportedFields
 {
     QString identifier;
@@ -67,10 +100,27 @@ struct ImportedFields
     QString location;
     bool isAllDay = false;
     LocalCalendarSync::Times times;
+    Instant date; // the start of the first day
+
+    bool operator==(const ImportedFields &) const = default;
 };
 
+ImportedFields fieldsOf(const DeviceEvent &item, const Calendar &calendar, DayStarts &days)
+{
+    const LocalCalendarSync::Times times = LocalCalendarSync::importedTimes(item, calendar);
+    return ImportedFields{item.identifier,
+                          LocalCalendarSync::occurrenceKey(item.identifier, item.start),
+                          item.recurrenceId.has_value(),
+                          item.title.value_or(QStringLiteral("(No title)")),
+                          item.notes.value_or(QString()),
+                          item.location.value_or(QString()),
+                          item.isAllDay,
+                          times,
+                          item.isAllDay ? times.start : days.startOfDay(times.start)};
+}
+
 // Copies the fields that follow the database; every other field keeps its local value.
-void applyImported(CalendarEvent &event, const ImportedFields &fields, const Calendar &calendar)
+void applyImported(CalendarEvent &event, const ImportedFields &fields)
 {
     event.localEventId = fields.key;
     event.title = fields.title;
@@ -79,34 +129,109 @@ void applyImported(CalendarEvent &event, const ImportedFields &fields, const Cal
     event.startTime = fields.times.start;
     event.endTime = fields.times.end;
     event.isAllDay = fields.isAllDay;
-    event.date = calendar.startOfDay(fields.times.start);
+    event.date = fields.date;
     event.isDirty = false;
 }
 
+bool overlapsAny(const CalendarEvent &event, const QList<DateInterval> &ranges)
+{
+    return std::any_of(ranges.cbegin(), ranges.cend(), [&](const DateInterval &range) {
+        return event.startTime < range.end && event.endTime > range.start;
+    });
+}
+
+// An imported event that holds nothing but what the files gave it: it can be read again at any
+// time, so it may leave the store while nobody looks at its dates.
+bool isUntouchedImport(const CalendarEvent &event)
+{
+    if (!event.localEventId)
+        return false;
+    CalendarEvent plain;
+    plain.id = event.id;
+    plain.colorName = defaultColourName();
+    plain.localEventId = event.localEventId;
+    plain.title = event.title;
+    plain.notes = event.notes;
+    plain.location = event.location;
+    plain.startTime = event.startTime;
+    plain.endTime = event.endTime;
+    plain.isAllDay = event.isAllDay;
+    plain.date = event.date;
+    plain.isDirty = false;
+    return plain == event;
+}
+
+}
+
+// What one whole pass read, kept so that the next one, when no file changed, neither converts
+// nor merges again.
+struct LocalCalendarSync::ReadMemo
+{
+    QList<DateInterval> ranges;
+    QStringList calendarIds;
+    QTimeZone zone;
+    QList<QList<DeviceEvent>> sources; // the database's answers, one per range
+    QList<ImportedFields> items;
+};
+
+namespace {
+
+// The occurrences of `ranges` in the chosen calendars, ready for the merge; `previous` when the
+// database answered exactly what it answered then. Runs on a worker thread: the database
+// serialises its own reading, and nothing here touches the bridge.
+std::shared_ptr<const LocalCalendarSync::ReadMemo> readOccurrences(
+        CalendarDatabase *database, const QList<DateInterval> &ranges, const QStringList &calendarIds,
+        const Calendar &calendar, const std::shared_ptr<const LocalCalendarSync::ReadMemo> &previous)
+{
+    auto memo = std::make_shared<LocalCalendarSync::ReadMemo>();
+    memo->ranges = ranges;
+    memo->calendarIds = calendarIds;
+    memo->zone = calendar.timeZone();
+    for (const DateInterval &range : ranges)
+        memo->sources.append(database->events(range.start, range.end, calendarIds));
+    if (previous && previous->ranges == ranges && previous->calendarIds == calendarIds && previous->zone == memo->zone
+        && std::equal(memo->sources.cbegin(), memo->sources.cend(), previous->sources.cbegin(), previous->sources.cend(),
+                      [](const QList<DeviceEvent> &a, const QList<DeviceEvent> &b) { return a.isSharedWith(b); }))
+        return previous;
+
+    DayStarts days(calendar);
+    QSet<QString> keys; // an occurrence that crosses from one range into the next comes once
+    for (const QList<DeviceEvent> &source : std::as_const(memo->sources)) {
+        for (const DeviceEvent &item : source) {
+            if (item.identifier.isEmpty() || !isFinite(item.start) || !isFinite(item.end))
+                continue;
+            ImportedFields fields = fieldsOf(item, calendar, days);
+            if (ranges.size() > 1) {
+                if (keys.contains(fields.key))
+                    continue;
+                keys.insert(fields.key);
+            }
+            memo->items.append(std::move(fields));
+        }
+    }
+    return memo;
+}
+
 // Applies the occurrences of one pass to a copy of the store's events: known keys update their
-// event, new ones are appended, and events gone from the database inside the window are removed.
+// event, new ones are appended, and events gone from the database inside the ranges read are
+// removed.
 class ImportMerge
 {
 public:
-    ImportMerge(QList<CalendarEvent> &list, const Calendar &calendar, DateInterval window)
-        : m_list(list), m_calendar(calendar), m_window(window)
-    {
-    }
+    ImportMerge(QList<CalendarEvent> &list, const QList<DateInterval> &ranges) : m_list(list), m_ranges(ranges) {}
 
-    void run(const QList<DeviceEvent> &items)
+    void run(const QList<ImportedFields> &items)
     {
         indexList();
-        QList<ImportedFields> unmatched;
-        for (const DeviceEvent &item : items) {
-            if (item.identifier.isEmpty() || !isFinite(item.start) || !isFinite(item.end))
-                continue;
-            ImportedFields fields = fieldsOf(item);
+        QList<const ImportedFields *> unmatched;
+        for (const ImportedFields &fields : items) {
             m_seen.insert(fields.key);
             if (!updateByKey(fields))
-                unmatched.append(std::move(fields));
+                unmatched.append(&fields);
         }
         // Only now is it known which keys are gone, so that a moved event can be recognised.
-        for (const ImportedFields &fields : std::as_const(unmatched)) {
+        for (const ImportedFields *unmatchedFields : std::as_const(unmatched)) {
+            const ImportedFields &fields = *unmatchedFields;
             if (updateByKey(fields)) // the same key twice in one pass
                 continue;
             const auto moved = fields.repeats ? std::nullopt : movedEvent(fields.identifier);
@@ -117,7 +242,7 @@ public:
                 CalendarEvent event;
                 event.id = Uuid::create();
                 event.colorName = defaultColourName();
-                applyImported(event, fields, m_calendar);
+                applyImported(event, fields);
                 m_list.append(std::move(event));
             }
             m_indexByKey.insert(fields.key, moved ? *moved : m_list.size() - 1);
@@ -126,18 +251,6 @@ public:
     }
 
 private:
-    ImportedFields fieldsOf(const DeviceEvent &item) const
-    {
-        return ImportedFields{item.identifier,
-                              LocalCalendarSync::occurrenceKey(item.identifier, item.start),
-                              item.recurrenceId.has_value(),
-                              item.title.value_or(QStringLiteral("(No title)")),
-                              item.notes.value_or(QString()),
-                              item.location.value_or(QString()),
-                              item.isAllDay,
-                              LocalCalendarSync::importedTimes(item, m_calendar)};
-    }
-
     // Reading through a const view, so that a pass that changes nothing leaves the list shared.
     const CalendarEvent &at(qsizetype index) const { return std::as_const(m_list)[index]; }
 
@@ -157,7 +270,7 @@ private:
     void update(qsizetype index, const ImportedFields &fields)
     {
         CalendarEvent copy = at(index);
-        applyImported(copy, fields, m_calendar);
+        applyImported(copy, fields);
         if (copy != at(index))
             m_list[index] = std::move(copy);
     }
@@ -173,8 +286,7 @@ private:
 
     bool isVanished(const CalendarEvent &event) const
     {
-        return event.localEventId && !m_seen.contains(*event.localEventId) && event.startTime < m_window.end
-                && event.endTime > m_window.start;
+        return event.localEventId && !m_seen.contains(*event.localEventId) && overlapsAny(event, m_ranges);
     }
 
     // A single event moved in the database comes back under a new key. When exactly one event of
@@ -200,8 +312,7 @@ private:
     }
 
     QList<CalendarEvent> &m_list;
-    const Calendar &m_calendar;
-    DateInterval m_window;
+    const QList<DateInterval> &m_ranges;
     QHash<QString, qsizetype> m_indexByKey; // the first event holding each key
     QHash<QString, QList<qsizetype>> m_indexesByIdentifier;
     QSet<QString> m_seen;
@@ -234,6 +345,12 @@ LocalCalendarSync::Times LocalCalendarSync::importedTimes(const DeviceEvent &occ
     const Instant last = std::max(start, occurrence.end.addingSeconds(-1));
     const QDate dayAfter = calendar.dateOf(last).addDays(1);
     return Times{start, dayAfter.isValid() ? calendar.startOfDay(dayAfter) : occurrence.end};
+}
+
+// The worker reads through the database, which outlives the bridge; it must not outlive it.
+LocalCalendarSync::~LocalCalendarSync()
+{
+    m_reading.waitForFinished();
 }
 
 Calendar LocalCalendarSync::calendar() const
@@ -498,6 +615,12 @@ QCoro::Task<> LocalCalendarSync::start()
 
 void LocalCalendarSync::attach(EventStore &store)
 {
+    if (m_store != &store) {
+        if (m_store)
+            disconnect(m_store, nullptr, this, nullptr);
+        connect(&store, &EventStore::eventsChanged, this, [this] { m_storeChangedSinceImport = true; });
+        m_storeChangedSinceImport = true;
+    }
     m_store = &store;
     const QPointer<LocalCalendarSync> self(this);
     store.setLocalWriter([self](const CalendarEvent &event) -> std::optional<QString> {
@@ -530,8 +653,12 @@ QCoro::Task<> LocalCalendarSync::refresh()
         removeImportedEvents(false);
         co_return;
     }
-    if (m_isSyncing)
+    if (m_isSyncing) {
+        // The running pass may have read the files already: it reads them once more.
+        if (m_isReading)
+            m_passAgain = true;
         co_return;
+    }
     setSyncing(true);
     // One turn of the event loop before reading: the window shows the pass, and change
     // notifications arriving meanwhile are covered by it instead of starting passes of their own.
@@ -539,33 +666,144 @@ QCoro::Task<> LocalCalendarSync::refresh()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self)
         co_return;
-    if (m_store && m_isEnabled && m_hasAccess)
-        importWindow();
-    setSyncing(false);
+    do {
+        m_passAgain = false;
+        if (!m_store || !m_isEnabled || !m_hasAccess)
+            break;
+        co_await importRanges(coveredRanges(), true);
+    } while (self && m_passAgain);
+    if (self)
+        setSyncing(false);
 }
 
-void LocalCalendarSync::importWindow()
+DateInterval LocalCalendarSync::importWindow() const
 {
-    m_database.refreshSourcesIfNecessary();
     const Calendar calendar = this->calendar();
     const Instant now = Clock::shared().now();
-    const Instant windowStart = calendar.addDays(now, -30);
-    const Instant windowEnd = calendar.addDays(now, 365);
+    return DateInterval{calendar.addDays(now, -30), calendar.addDays(now, 365)};
+}
 
+QList<DateInterval> LocalCalendarSync::coveredRanges() const
+{
+    QList<DateInterval> ranges{importWindow()};
+    ranges += m_browsed;
+    return ranges;
+}
+
+QStringList LocalCalendarSync::shownCalendarIdentifiers()
+{
     const QSet<QString> ids = shownIDs();
     QStringList calendarIds;
     for (const DeviceCalendar &deviceCalendar : m_database.calendars()) {
         if (ids.contains(deviceCalendar.identifier))
             calendarIds.append(deviceCalendar.identifier);
     }
-    const QList<DeviceEvent> items =
-            calendarIds.isEmpty() ? QList<DeviceEvent>() : m_database.events(windowStart, windowEnd, calendarIds);
+    return calendarIds;
+}
 
-    // Imported events wholly outside the window stay until the window reaches them.
+// Reads `ranges` on a worker thread and merges the result into the store in one assignment.
+// A whole pass also lets go of the untouched imported events that lie outside every range shown,
+// and changes nothing when no file and no event changed since the last whole pass.
+QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool wholePass)
+{
+    const QPointer<LocalCalendarSync> self(this);
+    m_database.refreshSourcesIfNecessary();
+    const QStringList calendarIds = shownCalendarIdentifiers();
+    std::shared_ptr<const ReadMemo> read;
+    if (!calendarIds.isEmpty()) {
+        m_isReading = true;
+        const std::shared_ptr<const ReadMemo> previous = wholePass ? m_lastWholeRead : nullptr;
+        QFuture<std::shared_ptr<const ReadMemo>> reading =
+                QtConcurrent::run(readOccurrences, &m_database, ranges, calendarIds, calendar(), previous);
+        m_reading = reading;
+        read = co_await reading;
+        if (!self)
+            co_return;
+        m_isReading = false;
+    }
+    if (!m_store || !m_isEnabled || !m_hasAccess)
+        co_return;
+    if (wholePass && read && read == m_lastWholeRead && !m_storeChangedSinceImport)
+        co_return;
     QList<CalendarEvent> list = m_store->events();
-    ImportMerge(list, calendar, DateInterval{windowStart, windowEnd}).run(items);
+    ImportMerge(list, ranges).run(read ? read->items : QList<ImportedFields>());
+    if (wholePass)
+        forgetUntouchedOutside(list, coveredRanges());
     if (list != m_store->events())
         m_store->setEvents(std::move(list));
+    if (wholePass) {
+        const bool readAfresh = read != m_lastWholeRead;
+        m_lastWholeRead = read;
+        m_storeChangedSinceImport = false;
+        if (readAfresh)
+            returnFreedMemory();
+    }
+}
+
+// Reading thousands of files leaves the heap full of freed blocks that the allocator keeps for
+// itself; handing them back keeps the resident size to what the application holds.
+void LocalCalendarSync::returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The dates around `day` that the user is looking at: its month with the months on either side,
+// or its whole year.
+DateInterval LocalCalendarSync::browsedRange(QDate day, bool wholeYear) const
+{
+    const Calendar calendar = this->calendar();
+    const QDate first = wholeYear ? QDate(day.year(), 1, 1) : QDate(day.year(), day.month(), 1).addMonths(-1);
+    return DateInterval{calendar.startOfDay(first), calendar.startOfDay(first.addMonths(wholeYear ? 12 : 3))};
+}
+
+void LocalCalendarSync::browse(const QDateTime &day, bool wholeYear)
+{
+    if (!day.isValid())
+        return;
+    const DateInterval range = browsedRange(calendar().dateOf(Instant::fromDateTime(day)), wholeYear);
+    const auto covers = [&](const DateInterval &covered) { return covered.start <= range.start && range.end <= covered.end; };
+    if (covers(importWindow()))
+        return;
+    if (const auto known = std::find_if(m_browsed.cbegin(), m_browsed.cend(), covers); known != m_browsed.cend()) {
+        m_browsed.append(m_browsed.takeAt(known - m_browsed.cbegin())); // the latest looked at goes last
+        return;
+    }
+    m_browsed.append(range);
+    if (m_browsed.size() > kMaxBrowsedRanges) {
+        m_browsed.removeFirst();
+        if (m_store) {
+            QList<CalendarEvent> list = m_store->events();
+            forgetUntouchedOutside(list, coveredRanges());
+            if (list.size() != m_store->events().size())
+                m_store->setEvents(std::move(list));
+        }
+    }
+    readBrowsedLater(range);
+}
+
+void LocalCalendarSync::readBrowsedLater(DateInterval range)
+{
+    [](QPointer<LocalCalendarSync> self, DateInterval range) -> QCoro::Task<> {
+        if (!self || !self->m_store || !self->m_isEnabled || !self->m_hasAccess)
+            co_return;
+        if (self->m_isSyncing) {
+            self->m_passAgain = true; // the running pass reads every range shown once more
+            co_return;
+        }
+        self->setSyncing(true);
+        co_await self->importRanges(QList<DateInterval>(1, range), false);
+        if (self)
+            self->setSyncing(false);
+    }(this, range);
+}
+
+void LocalCalendarSync::forgetUntouchedOutside(QList<CalendarEvent> &list, const QList<DateInterval> &ranges)
+{
+    const auto unseen = [&](const CalendarEvent &event) { return isUntouchedImport(event) && !overlapsAny(event, ranges); };
+    if (std::any_of(list.cbegin(), list.cend(), unseen))
+        list.removeIf(unseen);
 }
 
 void LocalCalendarSync::removeImportedEvents(bool alwaysAssign)

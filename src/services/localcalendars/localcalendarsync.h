@@ -6,6 +6,7 @@
 #include "storedkeys.h"
 #include "calendarinfo.h"
 
+#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -16,15 +17,23 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class EventStore;
 class Preferences;
 
-// Mirrors the chosen calendars of the calendar database of this computer into the event store, from 30
-// days back to 365 days ahead, and writes edits, deletions and new events of those calendars back.
-// Each occurrence becomes one event whose `localEventId` is its occurrence key (see occurrenceKey).
-// Everything runs on the main thread; the asynchronous operations are tasks started there.
+// Mirrors the chosen calendars of the calendar database of this computer into the event store, and
+// writes edits, deletions and new events of those calendars back. Each occurrence becomes one event
+// whose `localEventId` is its occurrence key (see occurrenceKey).
+//
+// The mirror covers 30 days back to 365 days ahead, and besides that the dates the user browses
+// (browse): the last few such ranges stay mirrored, and imported events the user has not changed
+// leave the store once they lie outside every range covered, since the files give them back at
+// any time. Events the user recoloured, categorised or gave reminders stay.
+//
+// The bridge lives on the main thread and its operations are tasks started there; the files are
+// read on a worker thread, and each pass reaches the store as one assignment.
 class LocalCalendarSync : public QObject
 {
     Q_OBJECT
@@ -57,6 +66,7 @@ public:
     // `calendar`, or in the user's current calendar at each use when none is given.
     LocalCalendarSync(Preferences &preferences, CalendarDatabase &database,
                       std::optional<Calendar> calendar = std::nullopt, QObject *parent = nullptr);
+    ~LocalCalendarSync() override;
 
     // The occurrence key: the database identifier, "|", and the start in whole seconds since
     // 1970, truncated toward zero.
@@ -110,9 +120,15 @@ public:
     // Start-up: imports when on, asks when never answered, and does nothing once the user turned
     // the bridge off or access was refused.
     QCoro::Task<> start();
-    // One import pass; returns at once while another runs.
+    // One import pass; returns at once while another runs (which then reads once more when it
+    // had begun reading).
     QCoro::Task<> refresh();
     Q_INVOKABLE void refreshLater();
+    // The user looks at the dates around `day` (its whole year when `wholeYear`): they are read
+    // now unless they are mirrored already.
+    Q_INVOKABLE void browse(const QDateTime &day, bool wholeYear = false);
+    static constexpr qsizetype kMaxBrowsedRanges = 6;
+    struct ReadMemo;
 
     // The write-back hooks.
     std::optional<DeviceEvent> findEvent(const QString &key);
@@ -146,7 +162,14 @@ private:
     QSet<QString> shownIDs() { return m_chosenIDs ? *m_chosenIDs : defaultCalendarIDs(); }
     bool isWritableCalendar(const QString &calendarId);
     std::optional<DeviceEvent> save(const DeviceEvent &event);
-    void importWindow();
+    DateInterval importWindow() const;
+    QList<DateInterval> coveredRanges() const;
+    DateInterval browsedRange(QDate day, bool wholeYear) const;
+    QStringList shownCalendarIdentifiers();
+    QCoro::Task<> importRanges(QList<DateInterval> ranges, bool wholePass);
+    void readBrowsedLater(DateInterval range);
+    static void returnFreedMemory();
+    static void forgetUntouchedOutside(QList<CalendarEvent> &list, const QList<DateInterval> &ranges);
     void removeImportedEvents(bool alwaysAssign);
 
     Preferences &m_preferences;
@@ -162,4 +185,11 @@ private:
     std::optional<QString> m_newEventCalendarID;
     QPointer<EventStore> m_store;
     QMetaObject::Connection m_observer;
+    QList<DateInterval> m_browsed; // beyond the import window, the latest looked at last
+    bool m_isReading = false;      // a pass waits for the worker
+    bool m_passAgain = false;      // a change came while it did
+    QFuture<void> m_reading;       // waited for before the bridge goes
+    std::shared_ptr<const ReadMemo> m_lastWholeRead;
+    bool m_storeChangedSinceImport = true; // by anyone else since the last whole pass merged
+
 };
