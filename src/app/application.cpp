@@ -57,15 +57,6 @@ QStringList argumentsOf(int argc, char *argv[])
     return arguments;
 }
 
-void raise(QQuickWindow *window)
-{
-    if (window->windowStates().testFlag(Qt::WindowMinimized))
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->requestActivate();
-}
-
 // Tells the user in a window why the application cannot start, and ends when it is closed.
 int showStartupError(QGuiApplication &app, const QString &message)
 {
@@ -142,9 +133,10 @@ int runDayloom(int argc, char *argv[])
     // window, and its shortcuts (F9 for the menu) would not fire.
     window->requestActivate();
     WindowRequests &requests = *root.windowRequests();
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { raise(window); });
+    const auto bringToFront = [window] { WindowGeometry::bringToFront(*window); };
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, bringToFront);
     QObject::connect(&instance, &SingleInstance::dayRequested, &requests, &WindowRequests::requestDay);
-    QObject::connect(&requests, &WindowRequests::raiseRequested, window, [window] { raise(window); });
+    QObject::connect(&requests, &WindowRequests::raiseRequested, window, bringToFront);
     if (launch.day.isValid())
         requests.requestDay(launch.day);
     root.windowAppeared();

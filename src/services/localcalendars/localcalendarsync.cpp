@@ -60,6 +60,7 @@ std::optional<double> keySecond(const QString &piece)
 struct ImportedFields
 {
     QString identifier;
+    QString calendarId;
     QString key;
     bool repeats = false;
     QString title;
@@ -88,8 +89,10 @@ void applyImported(CalendarEvent &event, const ImportedFields &fields, const Cal
 class ImportMerge
 {
 public:
-    ImportMerge(QList<CalendarEvent> &list, const Calendar &calendar, DateInterval window)
-        : m_list(list), m_calendar(calendar), m_window(window)
+    // `colourNames`: the palette colour of each calendar's new events, by calendar identifier.
+    ImportMerge(QList<CalendarEvent> &list, const Calendar &calendar, DateInterval window,
+                QHash<QString, QString> colourNames)
+        : m_list(list), m_calendar(calendar), m_window(window), m_colourNames(std::move(colourNames))
     {
     }
 
@@ -116,7 +119,7 @@ public:
             } else {
                 CalendarEvent event;
                 event.id = Uuid::create();
-                event.colorName = defaultColourName();
+                event.colorName = m_colourNames.value(fields.calendarId, defaultColourName());
                 applyImported(event, fields, m_calendar);
                 m_list.append(std::move(event));
             }
@@ -129,6 +132,7 @@ private:
     ImportedFields fieldsOf(const DeviceEvent &item) const
     {
         return ImportedFields{item.identifier,
+                              item.calendarIdentifier,
                               LocalCalendarSync::occurrenceKey(item.identifier, item.start),
                               item.recurrenceId.has_value(),
                               item.title.value_or(QStringLiteral("(No title)")),
@@ -202,6 +206,7 @@ private:
     QList<CalendarEvent> &m_list;
     const Calendar &m_calendar;
     DateInterval m_window;
+    QHash<QString, QString> m_colourNames;
     QHash<QString, qsizetype> m_indexByKey; // the first event holding each key
     QHash<QString, QList<qsizetype>> m_indexesByIdentifier;
     QSet<QString> m_seen;
@@ -554,16 +559,20 @@ void LocalCalendarSync::importWindow()
 
     const QSet<QString> ids = shownIDs();
     QStringList calendarIds;
+    QHash<QString, QString> colourNames;
     for (const DeviceCalendar &deviceCalendar : m_database.calendars()) {
-        if (ids.contains(deviceCalendar.identifier))
-            calendarIds.append(deviceCalendar.identifier);
+        if (!ids.contains(deviceCalendar.identifier))
+            continue;
+        calendarIds.append(deviceCalendar.identifier);
+        if (!deviceCalendar.colour.isEmpty())
+            colourNames.insert(deviceCalendar.identifier, nearestColourName(deviceCalendar.colour));
     }
     const QList<DeviceEvent> items =
             calendarIds.isEmpty() ? QList<DeviceEvent>() : m_database.events(windowStart, windowEnd, calendarIds);
 
     // Imported events wholly outside the window stay until the window reaches them.
     QList<CalendarEvent> list = m_store->events();
-    ImportMerge(list, calendar, DateInterval{windowStart, windowEnd}).run(items);
+    ImportMerge(list, calendar, DateInterval{windowStart, windowEnd}, std::move(colourNames)).run(items);
     if (list != m_store->events())
         m_store->setEvents(std::move(list));
 }

@@ -94,7 +94,7 @@ void EventEditor::applyFormValues(CalendarEvent &event, Instant start, Instant e
     event.startTime = start;
     event.endTime = end;
     event.isAllDay = m_form.isAllDay;
-    event.notes = m_form.notes;
+    event.notes = m_form.notes + m_form.hiddenNotesEnd;
     event.colorName = m_form.colorName;
     event.attachment = EditorRules::attachmentFor(m_form.attachmentURL, m_form.attachmentName);
     event.category = m_form.category;
