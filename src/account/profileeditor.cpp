@@ -71,7 +71,7 @@ QString ProfileEditor::photoProblemOf(const std::optional<QByteArray> &bytes)
         return QStringLiteral("The photo could not be read. Choose another file.");
     QBuffer buffer;
     buffer.setData(*bytes);
-    if (!QImageReader(&buffer).canRead())
+    if (QImageReader(&buffer).read().isNull())
         return QStringLiteral("That file is not a picture Dayloom can show. Choose a JPEG or PNG photo.");
     return {};
 }

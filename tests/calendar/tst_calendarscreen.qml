@@ -146,6 +146,26 @@ TestCase {
         verify(grid.y + grid.height <= list.y)
     }
 
+    // The keyboard comes back to the event's row once the editor closes, whether it saved or
+    // cancelled, instead of landing far away in the side panel.
+    function test_focusReturnsToTheRowAfterTheEditor() {
+        const t = makeView((fixture) => {
+            fixture.addEvent("Lunch", new Date(2024, 2, 13, 12, 0), new Date(2024, 2, 13, 13, 0))
+        })
+        const list = findChild(t.view, "dayEventList")
+        const row = findChild(list, "eventRow0")
+        const sheet = findChild(list, "rowEditorSheet")
+        for (const key of [Qt.Key_Escape, Qt.Key_Return]) {
+            row.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => sheet.isOpen)
+            keyClick(key) // cancels, then saves
+            tryVerify(() => !sheet.isOpen)
+            tryVerify(() => row.activeFocus)
+            verify(row.visualFocus)
+        }
+    }
+
     function test_doubleTapOpensTheDay() {
         const t = makeView()
         mouseDoubleClickSequence(cellFor(t.view, 2, 20))

@@ -286,6 +286,31 @@ private slots:
         QCOMPARE(editor.startInstant(), newStart);
     }
 
+    // Notes too long to lay out show their beginning; what the field does not show is saved back
+    // after it, changed or not.
+    void longNotesShowTheirBeginningAndSaveWhole()
+    {
+        CalendarEvent event = storedEvent(u"Lecture"_qs, at(3, 18), at(3, 18, 9), at(3, 18, 10));
+        const QString tail = QString(40000, u'z');
+        event.notes = QString(10000, u'a') + QString(20000, u'b') + tail;
+        EventEditor &editor = openExisting(event);
+        QVERIFY(editor.notesShortened());
+        QCOMPARE(editor.notes().size(), 20000);
+        editor.save();
+        QCOMPARE(stored(event.id).notes, event.notes);
+
+        openStored(event.id);
+        editor.setNotes(u"Read chapter 3. "_qs + editor.notes());
+        editor.save();
+        QCOMPARE(stored(event.id).notes, u"Read chapter 3. "_qs + event.notes);
+
+        // Short notes are shown whole.
+        CalendarEvent brief = storedEvent(u"Brief"_qs, at(3, 19), at(3, 19, 9), at(3, 19, 10));
+        brief.notes = u"Bring the slides"_qs;
+        QVERIFY(!openExisting(brief).notesShortened());
+        QCOMPARE(editor.notes(), brief.notes);
+    }
+
     void movingTheStartMovesASingleWeekday()
     {
         EventEditor &editor = openNew(at(3, 13));

@@ -312,6 +312,19 @@ TestCase {
         verify(!find(view, "deleteDialog").visible)
     }
 
+    // Return on a closed picker opens its list instead of saving the form.
+    function test_returnOpensAClosedPicker() {
+        const fixture = makeFixture()
+        const view = openNew(fixture)
+        type("Essay")
+        const picker = find(view, "typePicker")
+        picker.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        tryCompare(picker.popup, "opened", true)
+        verify(view.opened)
+        compare(fixture.count(), 0)
+    }
+
     function test_tabMovesThroughTheFields() {
         const view = openNew(makeFixture())
         verify(find(view, "titleField").activeFocus)

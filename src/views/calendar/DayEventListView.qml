@@ -50,7 +50,9 @@ FocusScope {
 
     EventEditorSheet {
         id: editor
+        objectName: "rowEditorSheet"
         store: list.store
+        focusFallback: list
         onClosed: list.editingEventId = ""
     }
 
