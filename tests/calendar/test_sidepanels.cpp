@@ -193,11 +193,11 @@ private slots:
         QCOMPARE(sources.rowCount(), 3);
         QCOMPARE(sources.data(sources.index(1), CalendarSourcesModel::TextRole).toString(), u"This Computer"_qs);
         // Dayloom's own events are "Google Calendar" only while a Google account keeps them.
-        FakeGoogleSignInClient google;
-        sources.setGoogleClient(&google);
+        FakeGoogleSignInClient signIn;
+        sources.setGoogleClient(&signIn);
         QCOMPARE(sources.data(sources.index(0), CalendarSourcesModel::TextRole).toString(), u"My Events"_qs);
         QSignalSpy renamed(&sources, &QAbstractItemModel::dataChanged);
-        google.setUser(FakeGoogleSignInClient::user(u"ada@gmail.com"_qs));
+        signIn.setUser(FakeGoogleSignInClient::user(u"ada@gmail.com"_qs));
         QCOMPARE(renamed.count(), 1);
         QCOMPARE(sources.data(sources.index(0), CalendarSourcesModel::TextRole).toString(), u"Google Calendar"_qs);
 
