@@ -112,9 +112,20 @@ FocusScope {
 
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Tap to change photo"
+                    text: "Click to change photo"
                     font: Theme.caption
                     color: Theme.secondary
+                }
+                Label {
+                    objectName: "photoProblem"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, 420)
+                    visible: text !== ""
+                    text: editor.photoProblem
+                    font: Theme.caption
+                    color: Theme.red
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
                 }
             }
 

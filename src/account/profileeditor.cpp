@@ -3,6 +3,11 @@
 #include "photopicker.h"
 #include "userstore.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
+#include <utility>
+
 ProfileEditor::ProfileEditor(QObject *parent) : QObject(parent) {}
 
 ProfileEditor::~ProfileEditor() = default;
@@ -60,6 +65,23 @@ void ProfileEditor::pickPhoto(std::shared_ptr<PhotoPickerItem> item)
     [[maybe_unused]] auto running = loadPhoto(std::move(item), ++m_lastPick);
 }
 
+QString ProfileEditor::photoProblemOf(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return QStringLiteral("The photo could not be read. Choose another file.");
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    if (QImageReader(&buffer).read().isNull())
+        return QStringLiteral("That file is not a picture Dayloom can show. Choose a JPEG or PNG photo.");
+    return {};
+}
+
+void ProfileEditor::setPhotoProblem(const QString &problem)
+{
+    if (std::exchange(m_photoProblem, problem) != problem)
+        emit photoProblemChanged();
+}
+
 QCoro::Task<> ProfileEditor::loadPhoto(std::shared_ptr<PhotoPickerItem> item, int pick)
 {
     const QPointer<ProfileEditor> self(this);
@@ -74,6 +96,8 @@ QCoro::Task<> ProfileEditor::loadPhoto(std::shared_ptr<PhotoPickerItem> item, in
         store->setProfilePhotoData(bytes);
     if (!self)
         co_return;
+    if (!superseded)
+        setPhotoProblem(photoProblemOf(bytes));
     if (--m_loadingPhotos == 0)
         emit isLoadingPhotoChanged();
     emit photoPickFinished();

@@ -27,6 +27,9 @@ class ProfileEditor : public QObject
     Q_PROPERTY(QString emailText READ emailText NOTIFY emailChanged)
     Q_PROPERTY(bool hasEmail READ hasEmail NOTIFY emailChanged)
     Q_PROPERTY(bool isLoadingPhoto READ isLoadingPhoto NOTIFY isLoadingPhotoChanged)
+    // Why the last picked photo does not show: its file could not be read, or it is no picture
+    // Dayloom can decode (the bytes are stored all the same). Empty when it shows.
+    Q_PROPERTY(QString photoProblem READ photoProblem NOTIFY photoProblemChanged)
 
 public:
     static inline const QString noEmailText = QStringLiteral("Not set");
@@ -42,6 +45,7 @@ public:
     QString emailText() const;
     bool hasEmail() const;
     bool isLoadingPhoto() const { return m_loadingPhotos > 0; }
+    QString photoProblem() const { return m_photoProblem; }
 
     // "Save Changes": the name exactly as typed, an empty one included.
     Q_INVOKABLE void save();
@@ -56,14 +60,18 @@ signals:
     void nameChanged();
     void emailChanged();
     void isLoadingPhotoChanged();
+    void photoProblemChanged();
     // A picked item was read and, when it gave bytes, stored; for tests.
     void photoPickFinished();
 
 private:
     QCoro::Task<> loadPhoto(std::shared_ptr<PhotoPickerItem> item, int pick);
+    static QString photoProblemOf(const std::optional<QByteArray> &bytes);
+    void setPhotoProblem(const QString &problem);
 
     QPointer<UserStore> m_userStore;
     QString m_name;
     int m_lastPick = 0;
     int m_loadingPhotos = 0;
+    QString m_photoProblem;
 };

@@ -26,6 +26,9 @@ void startDetached(QCoro::Task<> &&task)
 
 QString googleFailureMessage(const GoogleSignInError &error)
 {
+    // Nothing about the build to check when it has no client: the message says so itself.
+    if (error.code == GoogleSignInError::unavailableCode)
+        return error.message;
     return QStringLiteral("Google sign-in failed: ") + error.message
            + QStringLiteral(" Also check the Google client ID that this copy of Dayloom was built with.");
 }

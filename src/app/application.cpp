@@ -62,15 +62,6 @@ QStringList argumentsOf(int argc, char *argv[])
     return arguments;
 }
 
-void raise(QQuickWindow *window)
-{
-    if (window->windowStates().testFlag(Qt::WindowMinimized))
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->requestActivate();
-}
-
 // Qt Quick draws through OpenGL, which without a graphics card means Mesa's software rasteriser
 // with its LLVM (some 65 MB resident). Qt Quick's own software renderer draws these views just as
 // well with none of it, so it is chosen where no card can be had, unless the user chose a renderer.
@@ -192,10 +183,11 @@ int runDayloom(int argc, char *argv[])
     // window, and its shortcuts (F9 for the menu) would not fire.
     window->requestActivate();
     WindowRequests &requests = *root.windowRequests();
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { raise(window); });
+    const auto bringToFront = [window] { WindowGeometry::bringToFront(*window); };
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, bringToFront);
     QObject::connect(&instance, &SingleInstance::dayRequested, &requests, &WindowRequests::requestDay);
     QObject::connect(&instance, &SingleInstance::fileRequested, &requests, &WindowRequests::requestFile);
-    QObject::connect(&requests, &WindowRequests::raiseRequested, window, [window] { raise(window); });
+    QObject::connect(&requests, &WindowRequests::raiseRequested, window, bringToFront);
     if (launch.day.isValid())
         requests.requestDay(launch.day);
     requests.requestFile(launch.file);

@@ -202,6 +202,8 @@ void AppRoot::timeZoneChanged(const QTimeZone &zone)
 void AppRoot::deleteAccountAndData()
 {
     AccountDeletion::deleteAccountAndData(*m_eventStore, *m_photoStore, *m_localCalendarSync, *m_userStore);
+    // The answer to the calendar access question belongs to the deleted account too.
+    m_calendarDatabase->resetAuthorization();
     m_preferences.eraseLeftovers();
     NotificationCenter::shared().removeSetAsideCopies();
     // The pending reminders name the deleted events: they go now, not after the usual pause, in

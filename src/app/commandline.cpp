@@ -93,6 +93,19 @@ bool readFileOptions(const QCommandLineParser &parser, const FileOptions &option
     return true;
 }
 
+// The parser names the program by the running application's full path, or "<executable_name>"
+// while there is none yet; the usage line names the command as typed instead.
+QString withProgramName(QString help, const QStringList &arguments)
+{
+    const QString named = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
+                                                       : QStringLiteral("<executable_name>");
+    const QString program =
+            arguments.isEmpty() ? QStringLiteral("dayloom") : QFileInfo(arguments.constFirst()).fileName();
+    if (const qsizetype at = help.indexOf(named); !named.isEmpty() && at >= 0)
+        help.replace(at, named.size(), program);
+    return help;
+}
+
 }
 
 LaunchRequest parseCommandLine(const QStringList &arguments)
@@ -124,7 +137,7 @@ LaunchRequest parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(help)) {
         request.action = LaunchRequest::Action::ShowHelp;
-        request.output = parser.helpText();
+        request.output = withProgramName(parser.helpText(), arguments);
         return request;
     }
     if (parser.isSet(version)) {

@@ -87,6 +87,22 @@ QRect placement(const SavedWindowGeometry &saved, const QList<Screen> &screens, 
     return frame;
 }
 
+Qt::WindowStates frontStates(Qt::WindowStates current)
+{
+    return current & ~Qt::WindowMinimized;
+}
+
+void bringToFront(QWindow &window)
+{
+    const Qt::WindowStates states = frontStates(window.windowStates());
+    if (states != window.windowStates())
+        window.setWindowStates(states);
+    // setVisible, not show(): show() on a desktop is showNormal(), which un-maximises.
+    window.setVisible(true);
+    window.raise();
+    window.requestActivate();
+}
+
 void restoreAndTrack(QWindow &window, Preferences &preferences)
 {
     const std::optional<SavedWindowGeometry> stored = load(preferences);

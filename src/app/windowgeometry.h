@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -38,6 +39,12 @@ struct Screen
 // there, the first screen otherwise; never smaller than `minimum`, never larger than the screen,
 // and moved so that all of it lies on the screen.
 QRect placement(const SavedWindowGeometry &saved, const QList<Screen> &screens, QSize minimum);
+
+// The states of a window brought to the front: no longer minimised, and still maximised or full
+// screen when it was (a plain show() would make it normal).
+Qt::WindowStates frontStates(Qt::WindowStates current);
+// Shows `window` in front with the focus, keeping it maximised or full screen.
+void bringToFront(QWindow &window);
 
 // Gives `window` its remembered geometry, then remembers every change (a moment after the last
 // one, and when the application quits).

@@ -1,6 +1,7 @@
 #include "notificationscheduler.h"
 
 #include "clock.h"
+#include "displaytext.h"
 #include "preferences.h"
 #include "reminderchoices.h"
 #include "uuid.h"
@@ -83,7 +84,7 @@ QString bodyOf(const Reminder &reminder, const Calendar &calendar)
                                   : QStringLiteral("Starts at ") + calendar.formatTime(event.startTime);
     body += QStringLiteral(" - in ") + label;
     if (!event.location.isEmpty())
-        body += QStringLiteral(" - ") + event.location;
+        body += QStringLiteral(" - ") + DisplayText::shortened(event.location);
     return body;
 }
 
@@ -94,7 +95,7 @@ NotificationRequest requestFor(const Reminder &reminder, const Calendar &calenda
     NotificationRequest request;
     request.identifier = NotificationScheduler::prefix + (canonicalId.isEmpty() ? event.id : canonicalId)
             + QLatin1Char('.') + QString::number(reminder.minutes);
-    request.title = event.title.isEmpty() ? QStringLiteral("Event") : event.title;
+    request.title = event.title.isEmpty() ? QStringLiteral("Event") : DisplayText::shortened(event.title);
     request.body = bodyOf(reminder, calendar);
     request.playsDefaultSound = true;
     // The trigger names a wall-clock second, so fractions of a second do not survive it.

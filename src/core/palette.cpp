@@ -1,5 +1,7 @@
 #include "palette.h"
 
+#include <algorithm>
+
 const QList<PaletteColour> &palette()
 {
     static const QList<PaletteColour> colours = {
@@ -34,4 +36,25 @@ QColor accentColour()
 {
     static const QColor accent = QColor::fromRgbF(0.10f, 0.45f, 0.91f);
     return accent;
+}
+
+QString nearestColourName(const QString &colour)
+{
+    QString text = colour.trimmed();
+    // CalDAV servers write "#RRGGBBAA"; QColor would read those digits as "#AARRGGBB".
+    if (text.size() == 9 && text.startsWith(u'#'))
+        text.truncate(7);
+    const QColor wanted = QColor::fromString(text);
+    if (!wanted.isValid())
+        return defaultColourName();
+    const auto distance = [&](const QColor &c) {
+        const double r = c.redF() - wanted.redF(), g = c.greenF() - wanted.greenF(), b = c.blueF() - wanted.blueF();
+        return r * r + g * g + b * b;
+    };
+    const QList<PaletteColour> &colours = palette();
+    const auto nearest = std::min_element(colours.cbegin(), colours.cend(),
+                                          [&](const PaletteColour &a, const PaletteColour &b) {
+                                              return distance(a.colour) < distance(b.colour);
+                                          });
+    return nearest->name;
 }

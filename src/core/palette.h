@@ -19,6 +19,10 @@ const QList<PaletteColour> &palette();
 // The colour name of an event that names none: "Peacock".
 QString defaultColourName();
 
+// The palette entry closest to `colour` (a calendar's own colour, "#3A87AD" or any name QColor
+// reads); the default name when `colour` is not a colour.
+QString nearestColourName(const QString &colour);
+
 // The colour of the palette entry with exactly this name (case-sensitive); the accent colour for
 // any other name, so that names from newer versions or empty names still draw.
 QColor colourNamed(const QString &name);

@@ -20,7 +20,7 @@ AbstractButton {
 
     background: Shape {
         id: frame
-        readonly property real r: 22
+        readonly property real r: Math.round(tile.width * 0.275)
         readonly property real w: width
         readonly property real h: height
         layer.enabled: true
@@ -79,6 +79,7 @@ AbstractButton {
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
+                visible: tile.height >= 60 // a small tile keeps its symbol alone
                 text: "Add"
                 font: Theme.font(Theme.Caption2, Font.Medium)
                 color: Theme.accent

@@ -17,11 +17,13 @@ Item {
     // The open viewer, or null.
     readonly property alias viewer: viewerLoader.item
 
-    readonly property real tileSize: 80
-    readonly property real spacing: 12
+    // Smaller tiles in a 38-point bar, for windows too low for the full one.
+    property bool compact: false
+    readonly property real tileSize: compact ? 32 : 80
+    readonly property real spacing: compact ? 8 : 12
     readonly property real sideMargin: 16
 
-    implicitHeight: 104
+    implicitHeight: compact ? 38 : 104
 
     PhotoBarModel {
         id: tiles
@@ -43,6 +45,8 @@ Item {
             id: addTile
             objectName: "addTile"
             x: bar.sideMargin
+            width: bar.tileSize
+            height: bar.tileSize
             anchors.verticalCenter: parent.verticalCenter
             importing: bar.store ? bar.store.isImporting : false
             onClicked: pickerDialog.open()
@@ -68,6 +72,8 @@ Item {
             PhotoTile {
                 objectName: "photoTile_" + model.photoId
                 x: bar.sideMargin + (model.slot + 1) * (bar.tileSize + bar.spacing)
+                width: bar.tileSize
+                height: bar.tileSize
                 anchors.verticalCenter: parent.verticalCenter
                 store: bar.store
                 photo: model.photo

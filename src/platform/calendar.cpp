@@ -80,6 +80,11 @@ QString Calendar::hourMinutePattern(const QLocale &locale)
     return pattern.trimmed();
 }
 
+bool Calendar::usesTwelveHourClock(const QLocale &locale)
+{
+    return hourMinutePattern(locale).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+}
+
 Calendar Calendar::current()
 {
     const QLocale locale = displayLocale(QLocale::system());

@@ -73,6 +73,8 @@ public:
     static QLocale displayLocale(const QLocale &locale);
     // The locale's short time pattern with hour and minute only ("h:mm AP", "HH:mm").
     static QString hourMinutePattern(const QLocale &locale);
+    // The locale writes times on a 12-hour clock with AM and PM (en_US), not 0 to 23 (de_DE).
+    static bool usesTwelveHourClock(const QLocale &locale);
 
     // Formatting in the calendar's locale and time zone. Times never show seconds: the short
     // time format is the hour and minute of the locale's short time pattern.

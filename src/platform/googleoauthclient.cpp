@@ -496,8 +496,7 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::signIn(QWindow *prese
                                                                    const QStringList &additionalScopes)
 {
     if (m_config.clientId.isEmpty()) {
-        co_return failure(QStringLiteral("This build of Dayloom has no Google OAuth client ID. Set "
-                                         "DAYLOOM_GOOGLE_CLIENT_ID when configuring the build."));
+        co_return GoogleSignInError{GoogleSignInError::unavailableCode, GoogleOAuthConfig::unavailableMessage};
     }
     // Copies of the arguments: they may be gone after the first wait.
     const QPointer<QWindow> presenter(presenterWindow);

@@ -28,6 +28,12 @@ struct GoogleOAuthConfig
     QUrl userInfoUrl;
     QUrl revokeUrl;
 
+    // What a sign-in answers in a build without a client: said for the user, with where builders
+    // read more.
+    static inline const QString unavailableMessage = QStringLiteral(
+            "This copy of Dayloom was built without a Google client, so Google sign-in is unavailable. Events "
+            "stay on this computer. (Whoever builds Dayloom: see “Google sign-in” in its README.)");
+
     // The values this build was configured with (DAYLOOM_GOOGLE_CLIENT_ID and friends).
     static GoogleOAuthConfig buildDefaults();
 };

@@ -41,6 +41,11 @@ void GoogleSignInClient::giveNoticeOnce(const QString &text)
     emit noticeChanged();
 }
 
+QString GoogleSignInClient::ownEventsName() const
+{
+    return hasSignedInUser() ? QStringLiteral("Google Calendar") : QStringLiteral("My Events");
+}
+
 GoogleSignInClient &GoogleSignInClient::shared()
 {
     static SignedOutGoogleClient signedOut;

@@ -44,6 +44,7 @@ struct GoogleSignInError
     static constexpr int keychainCode = -2;
     static constexpr int nothingToRestoreCode = -4; // also: nobody is signed in
     static constexpr int cancelledCode = -5;        // the user cancelled or refused consent
+    static constexpr int unavailableCode = -6;      // this build has no Google client at all
 
     int code = unknownCode;
     QString message;
@@ -86,6 +87,9 @@ public:
     virtual QCoro::Task<std::optional<GoogleSignInError>> disconnect() = 0;
 
     bool hasSignedInUser() const { return currentUser().has_value(); }
+    // The name of the events Dayloom keeps itself: "Google Calendar" while a Google account keeps
+    // them in step, "My Events" while nobody is signed in to Google.
+    QString ownEventsName() const;
 
     // What the window should tell the user about the sign-in, shown once per run (for example
     // that it will not be remembered); empty when there is nothing to tell.

@@ -70,30 +70,6 @@ FocusScope {
         Keys.onEnterPressed: { toggle(); toggled() }
     }
 
-    // A picker that Return opens as well as Space. The picker closes its list when Return is
-    // released, so the release that follows an opening press is kept from it.
-    component SettingsPicker: PickerField {
-        id: picker
-
-        property bool openedByReturn: false
-
-        function isReturn(event) { return event.key === Qt.Key_Return || event.key === Qt.Key_Enter }
-
-        Keys.onPressed: (event) => {
-            if (!isReturn(event) || popup.visible || event.isAutoRepeat)
-                return
-            popup.open()
-            openedByReturn = true
-            event.accepted = true
-        }
-        Keys.onReleased: (event) => {
-            if (isReturn(event) && openedByReturn) {
-                openedByReturn = false
-                event.accepted = true
-            }
-        }
-    }
-
     SettingsModel {
         id: settings
         userStore: root.userStore
@@ -278,7 +254,7 @@ FocusScope {
                     visible: settings.localState === SettingsModel.LocalOn
                     label: "Save new events to"
 
-                    SettingsPicker {
+                    PickerField {
                         objectName: "newEventPicker"
                         Accessible.name: "Save new events to"
                         model: settings.newEventChoices
@@ -375,7 +351,7 @@ FocusScope {
                 FormRow {
                     label: "Default reminder"
 
-                    SettingsPicker {
+                    PickerField {
                         objectName: "reminderPicker"
                         Accessible.name: "Default reminder"
                         model: settings.reminderChoices
@@ -455,17 +431,10 @@ FocusScope {
         }
     }
 
-    ConfirmationDialog {
+    SignOutQuestion {
         id: signOutDialog
-        objectName: "signOutDialog"
-        title: "Sign out of Dayloom?"
         onClosed: root.confirmingSignOut = false
-
-        ConfirmationAction {
-            text: "Sign Out"
-            destructive: true
-            onTriggered: settings.signOut()
-        }
+        onConfirmed: settings.signOut()
     }
 
     ConfirmationDialog {

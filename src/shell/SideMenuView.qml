@@ -5,8 +5,9 @@ import Dayloom.Ui
 import Dayloom.Account
 import Dayloom.Shell
 
-// The side menu: who is signed in, the three screens, "Import…" and "Export…", and "Sign Out", 270 wide with a shadow on
-// its trailing side. Tab and the arrow keys move between the rows, Return or Space chooses one.
+// The side menu: who is signed in, the three screens, "Import…" and "Export…", and "Sign Out"
+// (which asks first), 270 wide with a shadow on its trailing side. Tab and the arrow keys move
+// between the rows, Return or Space chooses one.
 //   SideMenuView { userStore: …; menu: menuState; height: parent.height }
 FocusScope {
     id: root
@@ -176,8 +177,16 @@ FocusScope {
             symbol: "rectangle.portrait.and.arrow.right"
             foreground: Theme.red
             verticalInset: 14
-            onClicked: root.userStore.signOut()
+            // Asks first, as the settings screen does: Tab from the last screen lands here.
+            onClicked: signOutQuestion.open()
             onStepRequested: (by) => root.step(this, by)
         }
+    }
+
+    SignOutQuestion {
+        id: signOutQuestion
+        objectName: "menuSignOutDialog"
+        onConfirmed: root.userStore.signOut()
+        onCancelled: signOutRow.forceActiveFocus(Qt.TabFocusReason)
     }
 }

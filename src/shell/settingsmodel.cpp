@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kGoogleCalendarChoice = QStringLiteral("Google Calendar");
 const QString kNoReminderChoice = QStringLiteral("None");
 
 // The minutes of each default-reminder choice, "None" first.
@@ -25,6 +24,8 @@ QList<int> reminderMinutes()
 SettingsModel::SettingsModel(QObject *parent) : QObject(parent)
 {
     connect(this, &SettingsModel::localChanged, this, &SettingsModel::updateLocalCalendars);
+    // The first choice of "Save new events to" is named for the Google sign-in.
+    connect(this, &SettingsModel::googleChanged, this, &SettingsModel::localChanged);
     setGoogleClient(nullptr);
 }
 
@@ -194,7 +195,7 @@ QList<CalendarInfo> SettingsModel::newEventCalendars() const
 
 QStringList SettingsModel::newEventChoices() const
 {
-    QStringList labels{kGoogleCalendarChoice};
+    QStringList labels{googleClient().ownEventsName()};
     for (const CalendarInfo &calendar : newEventCalendars())
         labels.append(calendar.title + QStringLiteral(" (") + calendar.source + u')');
     return labels;

@@ -135,7 +135,8 @@ public:
     Q_INVOKABLE void checkNotifications();
     Q_INVOKABLE void signOut();
 
-    // The writable calendars offered under "Save new events to", after "Google Calendar".
+    // The writable calendars offered under "Save new events to", after Dayloom's own events
+    // ("Google Calendar" while signed in to Google, else "My Events").
     QList<CalendarInfo> newEventCalendars() const;
 
 signals:

@@ -218,6 +218,12 @@ Button {
                             return hour < 0 ? picker.hour : hour
                         }
                         onValueModified: picker.chooseHour(value)
+
+                        FocusRing {
+                            objectName: "hourFocusRing"
+                            whileTyping: true
+                            radius: 4
+                        }
                     }
                     Label {
                         text: ":"
@@ -234,6 +240,12 @@ Button {
                         font: Theme.body
                         textFromValue: (minute) => picker.minuteText(minute)
                         onValueModified: picker.chooseMinute(value)
+
+                        FocusRing {
+                            objectName: "minuteFocusRing"
+                            whileTyping: true
+                            radius: 4
+                        }
                     }
                 }
             }

@@ -2,10 +2,14 @@ import QtQuick
 import Dayloom.Ui
 
 // A ring in the accent colour around its parent while the parent has keyboard focus; a control
-// shows it for focus reached by keyboard only (visualFocus), any other item for active focus.
+// shows it for focus reached by keyboard only (visualFocus), any other item, and a field that
+// takes typing (`whileTyping`), for active focus.
 //   AbstractButton { … FocusRing { radius: 8 } }
+//   SpinBox { editable: true; FocusRing { whileTyping: true } }
 Rectangle {
-    readonly property bool shown: parent ? (parent.visualFocus !== undefined ? parent.visualFocus : parent.activeFocus)
+    property bool whileTyping: false
+    readonly property bool shown: parent ? (parent.visualFocus !== undefined && !whileTyping ? parent.visualFocus
+                                                                                            : parent.activeFocus)
                                          : false
 
     objectName: "focusRing"

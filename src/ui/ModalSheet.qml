@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Dayloom.Ui
 
 // A modal sheet over the window with a navigation bar: "Cancel" at the leading side, the title in
-// the middle, "Save" at the trailing side. Escape cancels; Return saves while Save is enabled.
-// Both close the sheet after their signal.
+// the middle, "Save" at the trailing side. Escape cancels; Return and Ctrl+S save while Save is
+// enabled. Both close the sheet after their signal.
 //   ModalSheet { title: "New Event"; saveEnabled: editor.canSave
 //                onSaved: editor.save(); FormView { anchors.fill: parent; … } }
 Popup {
@@ -40,6 +40,13 @@ Popup {
 
     Overlay.modal: Rectangle {
         color: Theme.dimming
+    }
+
+    // Also where a field keeps Return for itself (the notes).
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: sheet.opened
+        onActivated: sheet.save()
     }
 
     background: Rectangle {

@@ -26,11 +26,6 @@ QString mediumDateFormat(const QLocale &locale)
     return format.trimmed();
 }
 
-bool usesTwelveHourClock(const QLocale &locale)
-{
-    return locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
-}
-
 }
 
 DatePickerModel::DatePickerModel(QObject *parent)
@@ -214,7 +209,8 @@ void DatePickerModel::chooseMinute(int minute)
 
 QString DatePickerModel::hourText(int hour) const
 {
-    const QString pattern = usesTwelveHourClock(m_calendar.locale()) ? QStringLiteral("h AP") : QStringLiteral("HH");
+    const bool twelveHour = Calendar::usesTwelveHourClock(m_calendar.locale());
+    const QString pattern = twelveHour ? QStringLiteral("h AP") : QStringLiteral("HH");
     return m_calendar.locale().toString(QTime(hour, 0), pattern);
 }
 
@@ -243,7 +239,7 @@ int DatePickerModel::hourFromText(const QString &text, int currentHour) const
     if (number > 23)
         return -1;
     // In a 12-hour locale a bare 1 to 12 stays in the half of the day shown.
-    if (usesTwelveHourClock(locale) && number >= 1 && number <= 12)
+    if (Calendar::usesTwelveHourClock(locale) && number >= 1 && number <= 12)
         return number % 12 + (currentHour >= 12 ? 12 : 0);
     return number;
 }

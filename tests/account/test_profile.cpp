@@ -128,15 +128,27 @@ private slots:
         editor.setUserStore(&account.store);
         QSignalSpy finished(&editor, &ProfileEditor::photoPickFinished);
 
-        // Bytes that are no image are stored all the same: the avatar shows the placeholder.
+        // Bytes that are no image are stored all the same: the avatar shows the placeholder, and
+        // the screen says why.
         const QByteArray notAnImage("GIF89a, but cut short");
         editor.pickPhoto(std::make_shared<MemoryPhotoPickerItem>(notAnImage));
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(account.store.profile().photoData, std::optional<QByteArray>(notAnImage));
+        QVERIFY(editor.photoProblem().contains(u"not a picture"_qs));
 
         editor.pickPhoto(std::make_shared<FilePhotoPickerItem>(QStringLiteral("/nonexistent/photo.jpg")));
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(account.store.profile().photoData, std::optional<QByteArray>(notAnImage));
+        QVERIFY(editor.photoProblem().contains(u"could not be read"_qs));
+
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(image.save(&buffer, "PNG"));
+        editor.pickPhoto(std::make_shared<MemoryPhotoPickerItem>(png));
+        QTRY_COMPARE(finished.count(), 3);
+        QCOMPARE(editor.photoProblem(), QString());
     }
 
     void theLastPickWinsWhateverFinishesFirst()

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 
 #include <QQmlApplicationEngine>
@@ -355,6 +356,8 @@ private slots:
         QCOMPARE(server.requests().size(), requestsBefore);
         QCOMPARE(server.events().size(), 1);
         QCOMPARE(treeSnapshot(), treeBefore);
+        // The answer to the calendar access question goes with the rest: the next user is asked.
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("calendar-access"))));
     }
 
     // Reminders still pending name the deleted events: they go at once, with the notification

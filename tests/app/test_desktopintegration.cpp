@@ -74,6 +74,8 @@ private slots:
         QCOMPARE(request.day, day);
         if (action == Action::Fail || action == Action::ShowHelp || action == Action::ShowVersion)
             QVERIFY(!request.output.isEmpty());
+        if (action == Action::ShowHelp)
+            QVERIFY2(request.output.startsWith(u"Usage: dayloom [options] [date|file]"_qs), qPrintable(request.output));
     }
 
     void startupTimingOptionsGoWithADate()
@@ -117,6 +119,37 @@ private slots:
         QFETCH(QList<WindowGeometry::Screen>, screens);
         QFETCH(QRect, expected);
         QCOMPARE(WindowGeometry::placement({saved, false, screenName}, screens, QSize(900, 640)), expected);
+    }
+
+    // A later launch or a clicked reminder brings the window forward as it was: maximised or full
+    // screen stays so, and only a minimised window changes.
+    void bringingToFrontKeepsMaximisedAndFullScreen_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<Qt::WindowStates>("after");
+        QTest::newRow("normal") << Qt::WindowStates() << Qt::WindowStates();
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << Qt::WindowStates(Qt::WindowFullScreen);
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates();
+        QTest::newRow("minimised from maximised") << (Qt::WindowMinimized | Qt::WindowMaximized)
+                                                  << Qt::WindowStates(Qt::WindowMaximized);
+    }
+
+    void bringingToFrontKeepsMaximisedAndFullScreen()
+    {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(Qt::WindowStates, after);
+        QCOMPARE(WindowGeometry::frontStates(before), after);
+        if (before.testFlag(Qt::WindowMinimized))
+            return;
+        QWindow window;
+        window.setMinimumSize(QSize(900, 640));
+        window.setWindowStates(before);
+        window.setVisible(true);
+        QTRY_COMPARE(window.windowStates(), before);
+        WindowGeometry::bringToFront(window);
+        QCOMPARE(window.windowStates(), after);
+        QVERIFY(window.isVisible());
     }
 
     void storedGeometryReadsBackAndBadValuesAreIgnored()

@@ -61,9 +61,27 @@ QStringList CalendarTestFixture::titles() const
 
 void CalendarTestFixture::rename(const QString &eventId, const QString &title)
 {
+    change(eventId, [&](CalendarEvent &event) { event.title = title; });
+}
+
+void CalendarTestFixture::setTexts(const QString &eventId, int length)
+{
+    // Every text an event carries, as long as a hostile calendar file can make it.
+    const QString text = QString(length, u'w');
+    change(eventId, [&](CalendarEvent &event) {
+        event.title = event.title + text;
+        event.notes = text;
+        event.location = text;
+        event.instructor = text;
+        event.attachment = EventAttachment{text, QStringLiteral("https://example.com/") + text};
+    });
+}
+
+void CalendarTestFixture::change(const QString &eventId, const std::function<void(CalendarEvent &)> &edit)
+{
     for (CalendarEvent event : m_store->events()) {
         if (event.id == eventId) {
-            event.title = title;
+            edit(event);
             m_store->update(event);
             return;
         }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 // An event store on preferences held in memory, for the calendar views' QML tests.
@@ -34,11 +35,15 @@ public:
     Q_INVOKABLE QString addAllDayEvent(const QString &title, const QDateTime &start, int days);
     Q_INVOKABLE QStringList titles() const;
     Q_INVOKABLE void rename(const QString &eventId, const QString &title);
+    // Gives the event's title (after its present one), notes, place, teacher and link `length`
+    // characters each.
+    Q_INVOKABLE void setTexts(const QString &eventId, int length);
     Q_INVOKABLE void setFlag(const QString &key, bool on);
     // The store's synchronisation state; an empty error clears it.
     Q_INVOKABLE void setSyncState(bool syncing, const QString &error);
 
 private:
+    void change(const QString &eventId, const std::function<void(CalendarEvent &)> &edit);
     QString addEventFrom(const QString &title, const QDateTime &start, const QDateTime &end,
                          const std::optional<QString> &folderEventId);
 

@@ -27,20 +27,21 @@ private slots:
         QTest::addColumn<QStringList>("narrowWeekdays");
         QTest::addColumn<QStringList>("shortWeekdays");
         QTest::addColumn<bool>("twelveHour");
+        QTest::addColumn<QString>("compactEvening"); // as a narrow chip shows 18:00
 
         const QStringList englishNarrow{u"S"_qs, u"M"_qs, u"T"_qs, u"W"_qs, u"T"_qs, u"F"_qs, u"S"_qs};
         const QStringList englishShort{u"Sun"_qs, u"Mon"_qs, u"Tue"_qs, u"Wed"_qs, u"Thu"_qs, u"Fri"_qs, u"Sat"_qs};
         QTest::newRow("C") << u"C"_qs << u"6:00 PM"_qs << u"9:05 AM"_qs << u"Mar 13"_qs
-                           << u"Wednesday, March 13, 2024"_qs << u"March"_qs << englishNarrow << englishShort << true;
+                           << u"Wednesday, March 13, 2024"_qs << u"March"_qs << englishNarrow << englishShort << true << u"6:00p"_qs;
         QTest::newRow("en_US") << u"en_US"_qs << u"6:00 PM"_qs << u"9:05 AM"_qs << u"Mar 13"_qs
-                               << u"Wednesday, March 13, 2024"_qs << u"March"_qs << englishNarrow << englishShort << true;
+                               << u"Wednesday, March 13, 2024"_qs << u"March"_qs << englishNarrow << englishShort << true << u"6:00p"_qs;
         QTest::newRow("en_GB") << u"en_GB"_qs << u"18:00"_qs << u"09:05"_qs << u"13 Mar"_qs
-                               << u"Wednesday, 13 March 2024"_qs << u"March"_qs << englishNarrow << englishShort << false;
+                               << u"Wednesday, 13 March 2024"_qs << u"March"_qs << englishNarrow << englishShort << false << u"18:00"_qs;
         QTest::newRow("de_DE") << u"de_DE"_qs << u"18:00"_qs << u"09:05"_qs << u"13. März"_qs
                                << u"Mittwoch, 13. März 2024"_qs << u"März"_qs
                                << QStringList{u"S"_qs, u"M"_qs, u"D"_qs, u"M"_qs, u"D"_qs, u"F"_qs, u"S"_qs}
                                << QStringList{u"So."_qs, u"Mo."_qs, u"Di."_qs, u"Mi."_qs, u"Do."_qs, u"Fr."_qs, u"Sa."_qs}
-                               << false;
+                               << false << u"18:00"_qs;
     }
 
     void textsFollowTheLocale()
@@ -60,6 +61,8 @@ private slots:
         QTEST(veryShortWeekdaySymbols(calendar.locale()), "narrowWeekdays");
         QTEST(shortWeekdaySymbols(calendar.locale()), "shortWeekdays");
         QTEST(Calendar::hourMinutePattern(calendar.locale()).contains(u"AP"_qs, Qt::CaseInsensitive), "twelveHour");
+        QTEST(Calendar::usesTwelveHourClock(calendar.locale()), "twelveHour");
+        QTEST(CalendarFormat::compactTime(evening, calendar), "compactEvening");
         // A range as rows, blocks and chips show it.
         QVERIFY(!CalendarFormat::abbreviatedDateTime(evening, calendar).contains(u":00:"_qs));
     }

@@ -1,4 +1,5 @@
 #include "calendarfixture.h"
+#include "calendarformat.h"
 #include "daytimeline.h"
 
 #include <QTest>
@@ -100,23 +101,33 @@ private slots:
         QCOMPARE(blockGeometry(placed[2], TimelineMetrics{50, 48, 64}).width, 38.0);
     }
 
-    void hourLabelsAreFixedEnglish_data()
+    // The hour labels follow the locale's 12- or 24-hour clock, as the times of the blocks do.
+    void hourLabelsFollowTheLocalesClock_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("hour");
         QTest::addColumn<QString>("label");
-        QTest::newRow("midnight") << 0 << u"12 AM"_qs;
-        QTest::newRow("1") << 1 << u"1 AM"_qs;
-        QTest::newRow("11") << 11 << u"11 AM"_qs;
-        QTest::newRow("noon") << 12 << u"12 PM"_qs;
-        QTest::newRow("13") << 13 << u"1 PM"_qs;
-        QTest::newRow("23") << 23 << u"11 PM"_qs;
+        QTest::newRow("en_US midnight") << u"en_US"_qs << 0 << u"12 AM"_qs;
+        QTest::newRow("en_US 11") << u"en_US"_qs << 11 << u"11 AM"_qs;
+        QTest::newRow("en_US noon") << u"en_US"_qs << 12 << u"12 PM"_qs;
+        QTest::newRow("en_US 23") << u"en_US"_qs << 23 << u"11 PM"_qs;
+        QTest::newRow("C 15") << u"C"_qs << 15 << u"3 PM"_qs;
+        QTest::newRow("de_DE midnight") << u"de_DE"_qs << 0 << u"00:00"_qs;
+        QTest::newRow("de_DE 21") << u"de_DE"_qs << 21 << u"21:00"_qs;
+        QTest::newRow("en_GB 15") << u"en_GB"_qs << 15 << u"15:00"_qs;
     }
 
-    void hourLabelsAreFixedEnglish()
+    void hourLabelsFollowTheLocalesClock()
     {
+        QFETCH(QString, locale);
         QFETCH(int, hour);
         QFETCH(QString, label);
-        QCOMPARE(hourLabel(hour), label);
+        const Calendar calendar(QTimeZone("America/New_York"), 1, QLocale(locale));
+        QCOMPARE(hourLabel(hour, calendar), label);
+        // The blocks' times use the same clock.
+        const bool twelveHour = label.endsWith(u'M');
+        QCOMPARE(CalendarFormat::shortTime(calendar.instantAt(QDate(2024, 3, 13), QTime(hour, 0)), calendar).endsWith(u'M'),
+                 twelveHour);
     }
 
     void tappedHourStartsAtTheWholeHour()

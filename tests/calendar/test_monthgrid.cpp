@@ -160,25 +160,29 @@ private slots:
     void windowSizesShareTheHeightWithTheEvents_data()
     {
         // Heights measured in the window: chips 14, count 11, weekday header 26, the day list's
-        // header and one row 108; the toolbar, navigation bar and divider take 99 of the height.
+        // header and one row 108, with three rows 236; the toolbar, navigation bar and divider
+        // take 99 of the height. The list keeps three rows from 800 high on, the cells giving up
+        // chip lines first; the photo bar shows at every height, compact below about 950.
         QTest::addColumn<double>("bodyHeight");
         QTest::addColumn<QDate>("month");
         QTest::addColumn<double>("dayListChosen");
         QTest::addColumn<int>("eventCount");
-        QTest::addColumn<bool>("photoBar");
+        QTest::addColumn<bool>("compactBar");
         QTest::addColumn<double>("dayList");
         QTest::addColumn<int>("chips");
         QTest::addColumn<int>("hidden");
         const QDate sixWeeks(2024, 3, 1);
         const QDate fiveWeeks(2024, 4, 1);
-        QTest::newRow("1400x900, six weeks, three events") << 801.0 << sixWeeks << 230.0 << 3 << true << 108.0 << 3 << 0;
-        QTest::newRow("1400x900, six weeks, five events") << 801.0 << sixWeeks << 230.0 << 5 << true << 108.0 << 2 << 3;
-        QTest::newRow("1400x900, five weeks, four events") << 801.0 << fiveWeeks << 230.0 << 4 << true << 137.0 << 3 << 1;
-        QTest::newRow("1400x900, list dragged smaller") << 801.0 << fiveWeeks << 120.0 << 4 << true << 120.0 << 3 << 1;
-        QTest::newRow("1400x1100, list at its natural height") << 1001.0 << fiveWeeks << 230.0 << 4 << true << 230.0 << 3 << 1;
-        QTest::newRow("900x640, six weeks, three events") << 541.0 << sixWeeks << 230.0 << 3 << false << 108.0 << 1 << 2;
-        QTest::newRow("900x640, five weeks, seven events") << 541.0 << fiveWeeks << 230.0 << 7 << false << 108.0 << 1 << 6;
-        QTest::newRow("900x640, one event") << 541.0 << sixWeeks << 230.0 << 1 << false << 108.0 << 1 << 0;
+        QTest::newRow("1400x900, six weeks, three events") << 801.0 << sixWeeks << 236.0 << 3 << false << 236.0 << 1 << 2;
+        QTest::newRow("1400x900, six weeks, five events") << 801.0 << sixWeeks << 236.0 << 5 << false << 236.0 << 1 << 4;
+        QTest::newRow("1400x900, five weeks, four events") << 801.0 << fiveWeeks << 236.0 << 4 << false << 236.0 << 1 << 3;
+        QTest::newRow("1400x900, list dragged smaller") << 801.0 << fiveWeeks << 120.0 << 4 << false << 120.0 << 3 << 1;
+        QTest::newRow("1400x1100, five weeks") << 1001.0 << fiveWeeks << 236.0 << 4 << false << 236.0 << 3 << 1;
+        QTest::newRow("1200x800, six weeks, three events") << 701.0 << sixWeeks << 236.0 << 3 << true << 236.0 << 1 << 2;
+        QTest::newRow("1200x800, five weeks, four events") << 701.0 << fiveWeeks << 236.0 << 4 << true << 236.0 << 1 << 3;
+        QTest::newRow("900x640, six weeks, three events") << 541.0 << sixWeeks << 236.0 << 3 << true << 108.0 << 0 << 3;
+        QTest::newRow("900x640, five weeks, seven events") << 541.0 << fiveWeeks << 236.0 << 7 << true << 143.0 << 1 << 6;
+        QTest::newRow("900x640, one event") << 541.0 << sixWeeks << 236.0 << 1 << true << 108.0 << 1 << 0;
     }
 
     void windowSizesShareTheHeightWithTheEvents()
@@ -191,12 +195,16 @@ private slots:
         metrics.chips = ChipMetrics{14, 11, 2};
         metrics.headerHeight = 26;
         metrics.dayListMinimum = 108;
+        metrics.dayListThreeRows = 236;
         metrics.photoBarHeight = 110;
+        metrics.compactPhotoBarHeight = 44;
         const int rows = int(monthWeeks(at(month), newYork()).size());
         const GridSplit split = splitGridAndList(bodyHeight, rows, 3, dayListChosen, true, metrics);
-        QTEST(split.photoBarShown, "photoBar");
+        QVERIFY(split.photoBarShown);
+        QTEST(split.photoBarCompact, "compactBar");
+        QCOMPARE(split.photoBarHeight, split.photoBarCompact ? 44.0 : 110.0);
         QTEST(split.dayListHeight, "dayList");
-        QCOMPARE(split.gridHeight + split.dayListHeight + (split.photoBarShown ? 110 : 0), bodyHeight);
+        QCOMPARE(split.gridHeight + split.dayListHeight + split.photoBarHeight, bodyHeight);
 
         const double cell = cellHeightIn(split.gridHeight, rows, metrics.headerHeight);
         const double label = dayLabelHeight(cell, metrics.chips);

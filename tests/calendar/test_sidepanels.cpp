@@ -1,5 +1,6 @@
 #include "calendarfixture.h"
 #include "clock.h"
+#include "fakegooglesignin.h"
 #include "sidepanels.h"
 
 #include <QSignalSpy>
@@ -191,6 +192,14 @@ private slots:
         upcoming.setStore(&store.store);
         QCOMPARE(sources.rowCount(), 3);
         QCOMPARE(sources.data(sources.index(1), CalendarSourcesModel::TextRole).toString(), u"This Computer"_qs);
+        // Dayloom's own events are "Google Calendar" only while a Google account keeps them.
+        FakeGoogleSignInClient signIn;
+        sources.setGoogleClient(&signIn);
+        QCOMPARE(sources.data(sources.index(0), CalendarSourcesModel::TextRole).toString(), u"My Events"_qs);
+        QSignalSpy renamed(&sources, &QAbstractItemModel::dataChanged);
+        signIn.setUser(FakeGoogleSignInClient::user(u"ada@gmail.com"_qs));
+        QCOMPARE(renamed.count(), 1);
+        QCOMPARE(sources.data(sources.index(0), CalendarSourcesModel::TextRole).toString(), u"Google Calendar"_qs);
 
         QSignalSpy changed(&sources, &QAbstractItemModel::dataChanged);
         sources.toggle(0);

@@ -71,6 +71,101 @@ TestCase {
         verify(!findChild(list, "noEvents").visible)
     }
 
+    // A calendar file can carry texts of many megabytes; laid out whole they froze the window for
+    // minutes. Every view of the day shows a bounded beginning of them.
+    function test_megabyteTextsDrawAsShortPreviews() {
+        const t = makeView((fixture) => {
+            const id = fixture.addEvent("Lecture", new Date(2024, 2, 15, 9, 0), new Date(2024, 2, 15, 10, 0))
+            fixture.setTexts(id, 10 * 1024 * 1024)
+        })
+        const c15 = cellFor(t.view, 2, 15)
+        compare(findChild(c15, "eventChip").event.title.length, 301)
+        mouseClick(c15, c15.width / 2, c15.height - 4)
+        const list = findChild(t.view, "dayEventList")
+        compare(list.rows.count, 1)
+        waitForRendering(t.view)
+        const row = findChild(list, "eventRow0")
+        verify(row.title.length <= 301)
+        verify(row.notes.length <= 2001)
+        verify(row.detailText.length <= 1000)
+        verify(row.linkText.length <= 301)
+        t.screen.mode = t.screen.modeLabels.indexOf("Day")
+        waitForRendering(t.view)
+        t.screen.mode = t.screen.modeLabels.indexOf("Week")
+        waitForRendering(t.view)
+    }
+
+    // When a chip is short of room its time gives way (compact "2:00p", then none); the full
+    // time never sits beside a cut title.
+    function test_chipTimesGiveWayToTitles() {
+        const t = makeView((fixture) => {
+            fixture.addEvent("Tea", new Date(2024, 2, 20, 8, 15), new Date(2024, 2, 20, 9, 0))
+            fixture.addEvent("Quarterly planning review", new Date(2024, 2, 21, 14, 0), new Date(2024, 2, 21, 15, 0))
+            fixture.addEvent("Quarterly planning review with the whole design and product team",
+                             new Date(2024, 2, 22, 14, 0), new Date(2024, 2, 22, 15, 0))
+        })
+        const tea = findChild(cellFor(t.view, 2, 20), "eventChip")
+        compare(findChild(tea, "chipTime").text, "8:15 AM")
+        verify(!findChild(tea, "chipTitle").truncated)
+        for (const day of [21, 22]) {
+            const chip = findChild(cellFor(t.view, 2, day), "eventChip")
+            const time = findChild(chip, "chipTime")
+            verify(["", "2:00p"].indexOf(time.text) !== -1, time.text)
+            if (time.text === "2:00p")
+                verify(findChild(chip, "chipTitle").width >= 0.6 * (chip.width - 10))
+        }
+    }
+
+    // March 2024 takes six weeks, the most a month needs. The photo bar stays at every size; from
+    // 800 high the day list keeps three rows, the grid's cells giving up chip lines first.
+    function test_layoutAtCommonWindowSizes_data() {
+        return [
+            { tag: "900x640", width: 900, height: 640, threeRows: false, fullBar: false },
+            { tag: "1200x800", width: 1200, height: 800, threeRows: true, fullBar: false },
+            { tag: "1400x900", width: 1400, height: 900, threeRows: true, fullBar: true },
+        ]
+    }
+
+    function test_layoutAtCommonWindowSizes(data) {
+        const fixture = createTemporaryObject(fixtureComponent, testCase)
+        const view = createTemporaryObject(viewComponent, testCase, { store: fixture.store })
+        view.width = data.width
+        view.height = data.height
+        waitForRendering(view)
+        const list = findChild(view, "dayEventList")
+        const bar = findChild(view, "photoBarPlace")
+        verify(bar.visible)
+        compare(bar.height, data.fullBar ? 110 : 44)
+        verify(list.height >= list.minimumHeight)
+        if (data.threeRows)
+            verify(list.height >= list.minimumHeight + 2 * list.oneRowHeight - 1,
+                   "list " + list.height + " for rows of " + list.oneRowHeight + " min " + list.minimumHeight)
+        // Every cell still shows its day and the grid fits above the list.
+        const grid = findChild(view, "monthGrid")
+        verify(grid.height > 0)
+        verify(grid.y + grid.height <= list.y)
+    }
+
+    // The keyboard comes back to the event's row once the editor closes, whether it saved or
+    // cancelled, instead of landing far away in the side panel.
+    function test_focusReturnsToTheRowAfterTheEditor() {
+        const t = makeView((fixture) => {
+            fixture.addEvent("Lunch", new Date(2024, 2, 13, 12, 0), new Date(2024, 2, 13, 13, 0))
+        })
+        const list = findChild(t.view, "dayEventList")
+        const row = findChild(list, "eventRow0")
+        const sheet = findChild(list, "rowEditorSheet")
+        for (const key of [Qt.Key_Escape, Qt.Key_Return]) {
+            row.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => sheet.isOpen)
+            keyClick(key) // cancels, then saves
+            tryVerify(() => !sheet.isOpen)
+            tryVerify(() => row.activeFocus)
+            verify(row.visualFocus)
+        }
+    }
+
     function test_doubleTapOpensTheDay() {
         const t = makeView()
         mouseDoubleClickSequence(cellFor(t.view, 2, 20))

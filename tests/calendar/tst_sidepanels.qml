@@ -84,7 +84,7 @@ TestCase {
         verify(findChild(monthCell(t.view, 2, 14), "eventChip"))
 
         const row = findChild(t.view, "calendarRow0")
-        compare(row.text, "Google Calendar")
+        compare(row.text, "My Events") // nobody is signed in to Google
         mouseClick(row)
         compare(upcomingTitles(t.view), ["Folder"])
         verify(!miniDot(t.view, 14))

@@ -245,24 +245,82 @@ private slots:
         QCOMPARE(editor.endInstant(), editor.startInstant());
     }
 
-    void movingTheStartMovesTheEndAndASingleWeekday()
+    // Moving the start keeps the duration (a timed event's elapsed time, an all-day event's days);
+    // moving the end changes it.
+    void movingTheStartKeepsTheDuration_data()
+    {
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<Instant>("start");
+        QTest::addColumn<Instant>("end");
+        QTest::addColumn<Instant>("newStart");
+        QTest::addColumn<QString>("expectedEnd");
+        QTest::newRow("earlier, same day") << false << at(3, 13, 21, 12) << at(3, 13, 22, 12) << at(3, 13, 16, 30)
+                                           << u"2024-03-13 17:30"_qs;
+        QTest::newRow("later, next day") << false << at(3, 13, 9) << at(3, 13, 10, 30) << at(3, 14, 23)
+                                         << u"2024-03-15 00:30"_qs;
+        QTest::newRow("across the spring change") << false << at(3, 9, 23) << at(3, 10, 1) << at(3, 10, 1)
+                                                  << u"2024-03-10 04:00"_qs;
+        QTest::newRow("zero length") << false << at(3, 13, 9) << at(3, 13, 9) << at(3, 12, 8)
+                                     << u"2024-03-12 08:00"_qs;
+        QTest::newRow("all day, three days") << true << at(3, 13) << at(3, 15) << at(3, 20) << u"2024-03-22 00:00"_qs;
+        QTest::newRow("all day, one day, earlier") << true << at(3, 13) << at(3, 13) << at(3, 1)
+                                                   << u"2024-03-01 00:00"_qs;
+    }
+
+    void movingTheStartKeepsTheDuration()
+    {
+        QFETCH(bool, allDay);
+        QFETCH(Instant, start);
+        QFETCH(Instant, end);
+        QFETCH(Instant, newStart);
+        QFETCH(QString, expectedEnd);
+        EventEditor &editor = openNew(at(3, 13));
+        editor.setIsAllDay(allDay);
+        editor.setStartInstant(start);
+        editor.setEndInstant(end);
+        editor.setStartInstant(newStart);
+        QCOMPARE(wallClock(editor.endInstant()), expectedEnd);
+
+        // Moving the end afterwards changes the duration and leaves the start.
+        editor.setEndInstant(editor.endInstant().addingSeconds(2 * 86400));
+        QCOMPARE(editor.startInstant(), newStart);
+    }
+
+    // Notes too long to lay out show their beginning; what the field does not show is saved back
+    // after it, changed or not.
+    void longNotesShowTheirBeginningAndSaveWhole()
+    {
+        CalendarEvent event = storedEvent(u"Lecture"_qs, at(3, 18), at(3, 18, 9), at(3, 18, 10));
+        const QString tail = QString(40000, u'z');
+        event.notes = QString(10000, u'a') + QString(20000, u'b') + tail;
+        EventEditor &editor = openExisting(event);
+        QVERIFY(editor.notesShortened());
+        QCOMPARE(editor.notes().size(), 20000);
+        editor.save();
+        QCOMPARE(stored(event.id).notes, event.notes);
+
+        openStored(event.id);
+        editor.setNotes(u"Read chapter 3. "_qs + editor.notes());
+        editor.save();
+        QCOMPARE(stored(event.id).notes, u"Read chapter 3. "_qs + event.notes);
+
+        // Short notes are shown whole.
+        CalendarEvent brief = storedEvent(u"Brief"_qs, at(3, 19), at(3, 19, 9), at(3, 19, 10));
+        brief.notes = u"Bring the slides"_qs;
+        QVERIFY(!openExisting(brief).notesShortened());
+        QCOMPARE(editor.notes(), brief.notes);
+    }
+
+    void movingTheStartMovesASingleWeekday()
     {
         EventEditor &editor = openNew(at(3, 13));
         editor.setStartInstant(at(3, 14, 16));
-        QCOMPARE(wallClock(editor.endInstant()), u"2024-03-14 17:00"_qs);
         QCOMPARE(editor.repeatWeekdays(), QList<int>{5});
-
-        editor.setStartInstant(at(3, 14, 8));
-        QCOMPARE(wallClock(editor.endInstant()), u"2024-03-14 17:00"_qs);
-
-        editor.setIsAllDay(true);
-        editor.setStartInstant(at(3, 16));
-        QCOMPARE(editor.endInstant(), at(3, 16));
 
         // A choice of two weekdays stays when the start moves.
         editor.toggleWeekday(2);
         editor.setStartInstant(at(3, 22));
-        QCOMPARE(editor.repeatWeekdays(), (QList<int>{2, 7}));
+        QCOMPARE(editor.repeatWeekdays(), (QList<int>{2, 5}));
 
         // "Repeat until" refuses a day before the start.
         editor.setRepeatUntilInstant(at(3, 1));

@@ -192,25 +192,26 @@ TestCase {
         const fixture = makeFixture()
         const view = openNew(fixture)
         type("Essay")
-        const location = find(view, "locationField")
-        const teacher = find(view, "instructorField")
-        compare(location.placeholderText, "Location")
+        // The rows are labelled, so a typed value keeps its label.
+        const location = find(view, "locationRow")
+        const teacher = find(view, "instructorRow")
+        compare(location.label, "Location")
         verify(!teacher.visible)
 
         for (const index of [1, 2]) { // "Class", "Exam"
             choose(view, "typePicker", index)
-            compare(location.placeholderText, "Room / building")
+            compare(location.label, "Room / building")
             verify(teacher.visible)
-            compare(teacher.placeholderText, "Teacher / instructor")
+            compare(teacher.label, "Teacher / instructor")
         }
         click(view, "instructorField")
         type("Rivera")
 
         choose(view, "typePicker", 3)
         compare(find(view, "typePicker").displayText, "Homework")
-        compare(location.placeholderText, "Location")
+        compare(location.label, "Location")
         verify(!teacher.visible)
-        compare(teacher.text, "Rivera")
+        compare(find(view, "instructorField").text, "Rivera")
 
         mouseClick(find(view, "saveButton"))
         tryCompare(view, "visible", false)
@@ -309,6 +310,19 @@ TestCase {
         tryCompare(view, "visible", false)
         compare(fixture.count(), 0)
         verify(!find(view, "deleteDialog").visible)
+    }
+
+    // Return on a closed picker opens its list instead of saving the form.
+    function test_returnOpensAClosedPicker() {
+        const fixture = makeFixture()
+        const view = openNew(fixture)
+        type("Essay")
+        const picker = find(view, "typePicker")
+        picker.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        tryCompare(picker.popup, "opened", true)
+        verify(view.opened)
+        compare(fixture.count(), 0)
     }
 
     function test_tabMovesThroughTheFields() {

@@ -323,8 +323,7 @@ private slots:
         QTest::addColumn<bool>("browserOpens");
         QTest::addColumn<QString>("message");
         QTest::newRow("no client ID") << QString() << true
-                                      << u"This build of Dayloom has no Google OAuth client ID. Set "
-                                         u"DAYLOOM_GOOGLE_CLIENT_ID when configuring the build."_qs;
+                                      << GoogleOAuthConfig::unavailableMessage;
         QTest::newRow("no browser") << FakeGoogleOAuth::clientId << false
                                     << u"Dayloom couldn’t open the web browser for the Google sign-in."_qs;
     }
@@ -348,6 +347,9 @@ private slots:
         const std::optional<GoogleSignInError> failure = errorOf(running.result());
         QVERIFY(failure);
         QTEST(failure->message, "message");
+        // The user is told what it means for them, not how to configure a build.
+        QVERIFY(!failure->message.contains(u"DAYLOOM_"_qs));
+        QCOMPARE(failure->code == GoogleSignInError::unavailableCode, clientId.isEmpty());
         QCOMPARE(opened, clientId.isEmpty() ? 0 : 1);
         QVERIFY(!m_client->isSigningIn());
     }

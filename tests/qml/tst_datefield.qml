@@ -90,6 +90,20 @@ TestCase {
         verify(field.calendarPopup.visible)
     }
 
+    // The hour and minute fields show where the keys are.
+    function test_timeFieldsShowTheirFocusRing() {
+        const field = openField(dateTimeComponent)
+        const hourBox = findChild(field.calendarPopup.contentItem, "hourBox")
+        const minuteBox = findChild(field.calendarPopup.contentItem, "minuteBox")
+        hourBox.forceActiveFocus(Qt.TabFocusReason)
+        verify(findChild(hourBox, "hourFocusRing").visible)
+        verify(!findChild(minuteBox, "minuteFocusRing").visible)
+        keyClick(Qt.Key_Tab)
+        verify(minuteBox.activeFocus)
+        verify(findChild(minuteBox, "minuteFocusRing").visible)
+        verify(!findChild(hourBox, "hourFocusRing").visible)
+    }
+
     function test_hourBelowTheMinimumFallsBackToIt() {
         backendValue = new Date(2024, 2, 13, 10, 30)
         const field = openField(dateTimeComponent)

@@ -81,6 +81,19 @@ TestCase {
         tryCompare(sheet, "visible", false)
     }
 
+    // Ctrl+S saves from any field while Save is enabled, as Return does.
+    function test_ctrlSSaves() {
+        const sheet = openSheet()
+        const saved = spyOn(sheet, "saved")
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        compare(saved.count, 0)
+        keyClick(Qt.Key_A)
+        sheet.notesField.forceActiveFocus()
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        compare(saved.count, 1)
+        tryCompare(sheet, "visible", false)
+    }
+
     function test_escapeAndCancelCancel() {
         const sheet = openSheet()
         const saved = spyOn(sheet, "saved")

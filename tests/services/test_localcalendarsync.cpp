@@ -1,6 +1,7 @@
 #include "localcalendarsync.h"
 #include "clock.h"
 #include "eventstore.h"
+#include "palette.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
 #include "uuid.h"
@@ -545,6 +546,26 @@ private slots:
             keys.insert(*event.localEventId);
         }
         QCOMPARE(keys.size(), events.size());
+    }
+
+    // A calendar folder's "color" file gives its new events the nearest palette colour.
+    void newEventsTakeTheirCalendarsColour()
+    {
+        Harness harness;
+        const QString tomato = harness.addCalendar(u"Local"_qs, u"red"_qs);
+        writeFile(tomato + QStringLiteral("/color"), "#D50000FF\n");
+        harness.addCalendar(u"Local"_qs, u"plain"_qs);
+        harness.addEvent(u"Local/red"_qs, u"r.ics"_qs, timedEvent("r", "20240304T150000Z", "20240304T160000Z", "Red"));
+        harness.addEvent(u"Local/plain"_qs, u"p.ics"_qs, timedEvent("p", "20240305T150000Z", "20240305T160000Z", "Plain"));
+        harness.preferences->setStringList(LocalCalendarSync::chosenKey, {u"Local/red"_qs, u"Local/plain"_qs});
+        harness.open();
+        harness.refresh();
+        QMap<QString, QString> colours;
+        for (const CalendarEvent &event : harness.store->events())
+            colours.insert(event.title, event.colorName);
+        QCOMPARE(colours, (QMap<QString, QString>{{u"Red"_qs, u"Tomato"_qs}, {u"Plain"_qs, u"Peacock"_qs}}));
+        QCOMPARE(nearestColourName(u"not a colour"_qs), u"Peacock"_qs);
+        QCOMPARE(nearestColourName(u"#2A44A8"_qs), u"Blueberry"_qs);
     }
 
     void importKeepsLocalFieldsAndSavesOnlyChanges()

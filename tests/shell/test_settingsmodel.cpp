@@ -167,12 +167,17 @@ private slots:
         QCOMPARE(calendarEntry(u"Work/team"_s).shown, true);
     }
 
-    // A read-only calendar gets its switch but is not offered for new events; "Google Calendar"
-    // comes first and choosing it clears the stored calendar.
+    // A read-only calendar gets its switch but is not offered for new events; Dayloom's own events
+    // come first ("My Events", or "Google Calendar" while signed in to Google) and choosing them
+    // clears the stored calendar.
     void newEventsGoToAWritableCalendarOrToGoogle()
     {
         allowLocalCalendars();
         QCOMPARE(m_model->localCalendars()->rowCount(), 3);
+        QCOMPARE(m_model->newEventChoices(), (QStringList{u"My Events"_s, u"Home (Local)"_s, u"Team (Work)"_s}));
+        QSignalSpy choicesChanged(m_model.get(), &SettingsModel::localChanged);
+        m_stores->google.setUser(FakeGoogleSignInClient::user(u"ada@gmail.com"_s));
+        QVERIFY(!choicesChanged.isEmpty());
         QCOMPARE(m_model->newEventChoices(), (QStringList{u"Google Calendar"_s, u"Home (Local)"_s, u"Team (Work)"_s}));
         QCOMPARE(m_model->newEventIndex(), 0);
 

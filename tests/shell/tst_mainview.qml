@@ -168,10 +168,14 @@ TestCase {
         compare(find(t.main.screen, "emailText").text, "Not set")
     }
 
-    function test_signOutLeavesAtOnceForTheLoginScreen() {
+    function test_signOutAsksThenLeavesForTheLoginScreen() {
         const t = open()
         openMenu(t)
         mouseClick(find(t.main, "signOutRow"))
+        const question = find(t.main, "menuSignOutDialog")
+        tryCompare(question, "opened", true)
+        verify(t.store.isLoggedIn)
+        mouseClick(findChild(question.contentItem, "dialogButton0"))
         verify(!t.store.isLoggedIn)
         verify(t.root.content !== t.main)
         verify(find(t.root.content, "loginView"))
@@ -205,6 +209,27 @@ TestCase {
         compare(selected.getFullYear(), 2026)
         compare(selected.getMonth(), 2)
         compare(selected.getDate(), 14)
+    }
+
+    // From the last screen, F9 then Tab reaches "Sign Out" after the file rows: Return asks,
+    // with "Cancel" chosen, and never signs out by itself.
+    function test_keyboardNeverSignsOutWithoutAsking() {
+        const t = open()
+        choose(t, "menuEntry2")
+        compare(t.main.screen.objectName, "settingsView")
+        keyClick(Qt.Key_F9)
+        tryVerify(() => find(t.main, "menuEntry2").activeFocus)
+        for (let i = 0; i < 4 && !find(t.main, "signOutRow").activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(find(t.main, "signOutRow").activeFocus)
+        keyClick(Qt.Key_Return)
+        const question = find(t.main, "menuSignOutDialog")
+        tryCompare(question, "opened", true)
+        verify(t.store.isLoggedIn)
+        keyClick(Qt.Key_Return) // on "Cancel"
+        tryCompare(question, "visible", false)
+        verify(t.store.isLoggedIn)
+        verify(find(t.main, "signOutRow").activeFocus)
     }
 
     function test_keyboardOpensMovesChoosesAndCloses() {

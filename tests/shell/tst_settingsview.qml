@@ -104,8 +104,8 @@ TestCase {
         for (let i = 0; i < 3; ++i)
             verify(shown(t.view, "calendarSwitch" + i), "switch " + i)
         const picker = findChild(t.view, "newEventPicker")
-        compare(picker.count, 3) // "Google Calendar", Home, Team
-        compare(picker.displayText, "Google Calendar")
+        compare(picker.count, 3) // "My Events", Home, Team
+        compare(picker.displayText, "My Events")
 
         // Sorted by source: Local/home, Work/holidays, Work/team. Home is shown by default.
         verify(findChild(t.view, "calendarSwitch0").checked)

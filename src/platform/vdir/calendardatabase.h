@@ -35,6 +35,7 @@ struct DeviceCalendar
     QString sourceTitle;
     CalendarSourceType sourceType = CalendarSourceType::Local;
     bool isWritable = false; // events may be added, changed and removed
+    QString colour;          // as the calendar's own metadata gives it ("#3A87AD"), or empty
 
     bool operator==(const DeviceCalendar &) const = default;
 };

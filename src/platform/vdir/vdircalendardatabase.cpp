@@ -28,6 +28,7 @@ constexpr qint64 kMaxItemFileSize = 16 * 1024 * 1024;
 const QString kIcsSuffix = QStringLiteral(".ics");
 const QString kDisplayNameFile = QStringLiteral("displayname");
 const QString kTypeFile = QStringLiteral("dayloom-type");
+const QString kColourFile = QStringLiteral("color");
 const QString kReadOnlyFile = QStringLiteral("dayloom-read-only");
 const QString kLocalSourceName = QStringLiteral("Local");
 const QString kGranted = QStringLiteral("granted");
@@ -335,6 +336,8 @@ VdirCalendarDatabase::CalendarFolder VdirCalendarDatabase::calendarFolder(const 
     calendar.identifier = calendar.sourceIdentifier + u'/' + (topLevel ? QString() : encodeName(folder.fileName()));
     const QString displayName = readSmallText(QDir(folder.filePath()).filePath(kDisplayNameFile));
     calendar.title = displayName.isEmpty() ? folder.fileName() : displayName;
+    // vdirsyncer keeps a calendar's colour in its "color" file, as CalDAV gives it.
+    calendar.colour = readSmallText(QDir(folder.filePath()).filePath(kColourFile));
     calendar.type = calendarTypeOf(folder.filePath(), calendar.sourceType);
     calendar.isWritable = calendar.type != CalendarType::Subscription && calendar.type != CalendarType::Birthday
             && !QFileInfo::exists(QDir(folder.filePath()).filePath(kReadOnlyFile)) && folder.isWritable();

@@ -93,6 +93,7 @@ private:
 struct ImportedFields
 {
     QString identifier;
+    QString calendarId;
     QString key;
     bool repeats = false;
     QString title;
@@ -109,6 +110,7 @@ ImportedFields fieldsOf(const DeviceEvent &item, const Calendar &calendar, DaySt
 {
     const LocalCalendarSync::Times times = LocalCalendarSync::importedTimes(item, calendar);
     return ImportedFields{item.identifier,
+                          item.calendarIdentifier,
                           LocalCalendarSync::occurrenceKey(item.identifier, item.start),
                           item.recurrenceId.has_value(),
                           item.title.value_or(QStringLiteral("(No title)")),
@@ -218,7 +220,11 @@ std::shared_ptr<const LocalCalendarSync::ReadMemo> readOccurrences(
 class ImportMerge
 {
 public:
-    ImportMerge(QList<CalendarEvent> &list, const QList<DateInterval> &ranges) : m_list(list), m_ranges(ranges) {}
+    // `colourNames`: the palette colour of each calendar's new events, by calendar identifier.
+    ImportMerge(QList<CalendarEvent> &list, const QList<DateInterval> &ranges, QHash<QString, QString> colourNames)
+        : m_list(list), m_ranges(ranges), m_colourNames(std::move(colourNames))
+    {
+    }
 
     void run(const QList<ImportedFields> &items)
     {
@@ -241,7 +247,7 @@ public:
             } else {
                 CalendarEvent event;
                 event.id = Uuid::create();
-                event.colorName = defaultColourName();
+                event.colorName = m_colourNames.value(fields.calendarId, defaultColourName());
                 applyImported(event, fields);
                 m_list.append(std::move(event));
             }
@@ -313,6 +319,7 @@ private:
 
     QList<CalendarEvent> &m_list;
     const QList<DateInterval> &m_ranges;
+    QHash<QString, QString> m_colourNames;
     QHash<QString, qsizetype> m_indexByKey; // the first event holding each key
     QHash<QString, QList<qsizetype>> m_indexesByIdentifier;
     QSet<QString> m_seen;
@@ -690,13 +697,16 @@ QList<DateInterval> LocalCalendarSync::coveredRanges() const
     return ranges;
 }
 
-QStringList LocalCalendarSync::shownCalendarIdentifiers()
+QStringList LocalCalendarSync::shownCalendarIdentifiers(QHash<QString, QString> &colourNames)
 {
     const QSet<QString> ids = shownIDs();
     QStringList calendarIds;
     for (const DeviceCalendar &deviceCalendar : m_database.calendars()) {
-        if (ids.contains(deviceCalendar.identifier))
-            calendarIds.append(deviceCalendar.identifier);
+        if (!ids.contains(deviceCalendar.identifier))
+            continue;
+        calendarIds.append(deviceCalendar.identifier);
+        if (!deviceCalendar.colour.isEmpty())
+            colourNames.insert(deviceCalendar.identifier, nearestColourName(deviceCalendar.colour));
     }
     return calendarIds;
 }
@@ -708,7 +718,8 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
 {
     const QPointer<LocalCalendarSync> self(this);
     m_database.refreshSourcesIfNecessary();
-    const QStringList calendarIds = shownCalendarIdentifiers();
+    QHash<QString, QString> colourNames; // the palette colour of each calendar's new events
+    const QStringList calendarIds = shownCalendarIdentifiers(colourNames);
     std::shared_ptr<const ReadMemo> read;
     if (!calendarIds.isEmpty()) {
         m_isReading = true;
@@ -726,7 +737,7 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
     if (wholePass && read && read == m_lastWholeRead && !m_storeChangedSinceImport)
         co_return;
     QList<CalendarEvent> list = m_store->events();
-    ImportMerge(list, ranges).run(read ? read->items : QList<ImportedFields>());
+    ImportMerge(list, ranges, std::move(colourNames)).run(read ? read->items : QList<ImportedFields>());
     if (wholePass)
         forgetUntouchedOutside(list, coveredRanges());
     if (list != m_store->events())

@@ -165,7 +165,8 @@ private:
     DateInterval importWindow() const;
     QList<DateInterval> coveredRanges() const;
     DateInterval browsedRange(QDate day, bool wholeYear) const;
-    QStringList shownCalendarIdentifiers();
+    // The shown calendars, and in `colourNames` the palette colour of each one's new events.
+    QStringList shownCalendarIdentifiers(QHash<QString, QString> &colourNames);
     QCoro::Task<> importRanges(QList<DateInterval> ranges, bool wholePass);
     void readBrowsedLater(DateInterval range);
     static void returnFreedMemory();

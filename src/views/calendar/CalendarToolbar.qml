@@ -76,6 +76,10 @@ Item {
             id: search
             objectName: "searchField"
             Layout.preferredWidth: 200
+            // No taller than the mode picker beside it: the toolbar's height is the grid's loss.
+            Layout.preferredHeight: Math.min(implicitHeight, picker.implicitHeight)
+            topPadding: 4
+            bottomPadding: 4
             placeholderText: "Search"
             font: Theme.callout
             leftPadding: 30

@@ -38,6 +38,7 @@ FocusScope {
         moreLineHeight: monthGrid.moreLineHeight
         gridHeaderHeight: monthGrid.headerHeight
         dayListMinimumHeight: dayList.minimumHeight
+        dayListThreeRowsHeight: dayList.minimumHeight + 2 * dayList.oneRowHeight
         onQuitRequested: Qt.quit()
         onShortcutsRequested: shortcutsWindow.open()
         onEditingEventChanged: {
@@ -53,6 +54,7 @@ FocusScope {
     EventEditorSheet {
         id: editor
         store: root.store
+        focusFallback: root
         onClosed: {
             screen.clearEditingEvent()
             screen.clearNewDay()
@@ -148,17 +150,19 @@ FocusScope {
                 }
             }
 
-            // The photo bar's place in Month mode: 104 points and 6 below.
+            // The photo bar's place in Month mode: the bar and 6 below; its tiles shrink on low
+            // windows rather than leave.
             Item {
                 objectName: "photoBarPlace"
                 visible: screen.photoBarShown
                 Layout.fillWidth: true
-                Layout.preferredHeight: 110
+                Layout.preferredHeight: screen.photoBarPlaceHeight
 
                 PhotoBarView {
                     objectName: "photoBar"
                     width: parent.width
-                    height: 104
+                    height: parent.height - 6
+                    compact: screen.photoBarCompact
                     store: root.photoStore
                 }
             }

@@ -50,7 +50,9 @@ FocusScope {
 
     EventEditorSheet {
         id: editor
+        objectName: "rowEditorSheet"
         store: list.store
+        focusFallback: list
         onClosed: list.editingEventId = ""
     }
 
@@ -145,7 +147,7 @@ FocusScope {
                 required property string detailText
                 required property string notes
                 required property string linkUrl
-                required property string linkName
+                required property string linkText
                 required property bool isRepeating
                 required property bool isSynced
                 required property string syncIssue
@@ -175,7 +177,7 @@ FocusScope {
                     detailText: row.detailText
                     notes: row.notes
                     linkUrl: row.linkUrl
-                    linkName: row.linkName
+                    linkText: row.linkText
                     isRepeating: row.isRepeating
                     isSynced: row.isSynced
                     syncIssue: row.syncIssue

@@ -75,6 +75,7 @@ FocusScope {
     EventEditorSheet {
         id: editor
         store: view.store
+        focusFallback: view
         onClosed: {
             view.editingEventId = ""
             view.newSlotStart = undefined

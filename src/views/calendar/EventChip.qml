@@ -7,9 +7,23 @@ import Dayloom.Ui
 Item {
     id: chip
 
-    // eventId, title, colour, isAllDay and startText.
+    // eventId, title, colour, isAllDay, startText and compactStartText.
     property var event
     signal tapped()
+
+    // The title keeps its room: when space is short the time shrinks to its compact form
+    // ("8:15a"), and goes when even that would leave the title less than most of the chip.
+    readonly property real textSpace: row.width - bar.width - row.spacing
+    readonly property real titleRoom: Math.min(title.implicitWidth, textSpace * 0.6)
+    readonly property string timeText: {
+        if (chip.event.isAllDay)
+            return ""
+        if (title.implicitWidth + row.spacing + fullTime.width <= textSpace)
+            return chip.event.startText
+        if (titleRoom + row.spacing + compactTime.width <= textSpace)
+            return chip.event.compactStartText
+        return ""
+    }
 
     objectName: "eventChip"
     implicitHeight: row.implicitHeight + 2
@@ -29,12 +43,15 @@ Item {
         spacing: 4
 
         Rectangle {
+            id: bar
             implicitWidth: 3
             implicitHeight: 10
             radius: 1.5
             color: chip.event.colour
         }
         Text {
+            id: title
+            objectName: "chipTitle"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             text: chip.event.title
@@ -44,12 +61,25 @@ Item {
             color: Theme.primary
         }
         Text {
-            visible: !chip.event.isAllDay
-            text: chip.event.startText
+            id: time
+            objectName: "chipTime"
+            visible: chip.timeText !== ""
+            text: chip.timeText
             maximumLineCount: 1
             font: Theme.systemFont(9)
             color: Theme.secondary
         }
+    }
+
+    TextMetrics {
+        id: fullTime
+        font: time.font
+        text: chip.event.isAllDay ? "" : chip.event.startText
+    }
+    TextMetrics {
+        id: compactTime
+        font: time.font
+        text: chip.event.isAllDay ? "" : chip.event.compactStartText
     }
 
     MouseArea {

@@ -14,7 +14,8 @@ Rectangle {
     property string notes
     // The attachment's address when it is a valid URL, else empty.
     property string linkUrl
-    property string linkName
+    // The link line: the attachment's label, or its address without one.
+    property string linkText
     property bool isRepeating
     property bool isSynced
     // Why Google refused this event's last change; it is not sent again until the event changes.
@@ -79,6 +80,9 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: row.notes !== ""
                 wrapMode: Text.Wrap
+                // Long notes stay a preview here; the editor shows them in full.
+                maximumLineCount: 4
+                elide: Text.ElideRight
                 text: row.notes
                 font: Theme.caption2
                 color: Theme.tertiary
@@ -87,7 +91,7 @@ Rectangle {
                 id: link
                 objectName: "linkLine"
                 visible: row.linkUrl !== ""
-                text: row.linkName !== "" ? row.linkName : row.linkUrl
+                text: row.linkText
                 Accessible.name: text
                 onClicked: Qt.openUrlExternally(row.linkUrl)
 

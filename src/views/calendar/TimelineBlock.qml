@@ -47,6 +47,12 @@ AbstractButton {
         }
     }
 
+    TextMetrics {
+        id: longestWord
+        font: title.font
+        text: block.placed.title.split(/\s+/).reduce((a, b) => b.length > a.length ? b : a, "")
+    }
+
     contentItem: Item {
         clip: true
 
@@ -57,9 +63,13 @@ AbstractButton {
             spacing: 1
 
             Text {
+                id: title
+                objectName: "blockTitle"
                 Layout.fillWidth: true
                 text: block.placed.title
-                wrapMode: Text.Wrap
+                // Lines break between words only; a word wider than the block makes the title
+                // one elided line instead of breaking inside it ("Meeti ng").
+                wrapMode: longestWord.width <= width ? Text.WordWrap : Text.NoWrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 font: Theme.font(Theme.Caption, Font.DemiBold)

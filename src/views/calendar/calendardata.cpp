@@ -1,6 +1,7 @@
 #include "calendardata.h"
 
 #include "calendarformat.h"
+#include "displaytext.h"
 #include "eventstore.h"
 #include "palette.h"
 #include "preferences.h"
@@ -50,10 +51,11 @@ QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store)
 {
     return {
             {QStringLiteral("eventId"), event.id},
-            {QStringLiteral("title"), event.title},
+            {QStringLiteral("title"), DisplayText::shortened(event.title)},
             {QStringLiteral("colour"), colourNamed(event.colorName)},
             {QStringLiteral("isAllDay"), event.isAllDay},
             {QStringLiteral("startText"), CalendarFormat::shortTime(event.startTime, store.calendar())},
+            {QStringLiteral("compactStartText"), CalendarFormat::compactTime(event.startTime, store.calendar())},
     };
 }
 

@@ -46,7 +46,8 @@ private:
 // The holidays of the day holding `day`, or none while holidays are switched off.
 QList<Holiday> shownHolidays(const EventStore &store, Instant day);
 
-// An event as the views read it: eventId, title, colour, isAllDay and startText (9:00 AM).
+// An event as the views read it: eventId, title, colour, isAllDay, startText (9:00 AM) and
+// compactStartText (9:00a).
 QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store);
 
 // The stored event with this id, if any.

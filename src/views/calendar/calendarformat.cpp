@@ -50,6 +50,17 @@ QString shortTime(Instant t, const Calendar &calendar)
     return calendar.formatTime(t, QLocale::ShortFormat);
 }
 
+QString compactTime(Instant t, const Calendar &calendar)
+{
+    const QLocale &locale = calendar.locale();
+    if (!Calendar::usesTwelveHourClock(locale))
+        return shortTime(t, calendar);
+    const QTime time = calendar.timeOf(t);
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const QString half = time.hour() < 12 ? locale.amText() : locale.pmText();
+    return locale.toString(hour) + u':' + locale.toString(time, QStringLiteral("mm")) + half.left(1).toLower();
+}
+
 QString abbreviatedDate(Instant t, const Calendar &calendar)
 {
     return calendar.format(t, abbreviatedDatePattern(calendar.locale()));

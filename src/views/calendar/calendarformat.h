@@ -17,6 +17,9 @@ QString monthDayPattern(const QLocale &locale);
 QString longDateWithoutWeekdayPattern(const QLocale &locale);
 
 QString shortTime(Instant t, const Calendar &calendar);      // 9:00 AM
+// The short time in as few characters as stay clear: "9:00a" on a 12-hour clock; the short time
+// itself on a 24-hour one, which is short already.
+QString compactTime(Instant t, const Calendar &calendar);
 QString abbreviatedDate(Instant t, const Calendar &calendar); // Mar 13, 2024
 QString monthDay(Instant t, const Calendar &calendar);        // Mar 13
 QString fullDate(Instant t, const Calendar &calendar);        // Wednesday, March 13, 2024

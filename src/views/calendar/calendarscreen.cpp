@@ -174,12 +174,17 @@ void CalendarScreen::setDayListMinimumHeight(double height)
     setMetric(m_gridMetrics.dayListMinimum, height);
 }
 
+void CalendarScreen::setDayListThreeRowsHeight(double height)
+{
+    setMetric(m_gridMetrics.dayListThreeRows, height);
+}
+
 double CalendarScreen::dayListPreferredHeight() const
 {
     if (!store())
-        return naturalDayListHeight;
+        return std::max(naturalDayListHeight, m_gridMetrics.dayListThreeRows);
     const auto stored = store()->preferences().optionalInteger(CalendarPreferences::dayListHeightKey);
-    return stored && *stored > 0 ? double(*stored) : naturalDayListHeight;
+    return stored && *stored > 0 ? double(*stored) : std::max(naturalDayListHeight, m_gridMetrics.dayListThreeRows);
 }
 
 GridSplit CalendarScreen::split() const
@@ -187,6 +192,7 @@ GridSplit CalendarScreen::split() const
     GridMetrics metrics = m_gridMetrics;
     metrics.chips.spacing = 2;
     metrics.photoBarHeight = photoBarHeight;
+    metrics.compactPhotoBarHeight = compactPhotoBarHeight;
     const int rows = m_mode == Mode::Month ? int(monthWeeks(m_selected, calendar()).size()) : 1;
     return splitGridAndList(m_bodyHeight, rows, gridMaxItems(), dayListPreferredHeight(), showsPhotoBar(), metrics);
 }

@@ -88,7 +88,12 @@ class CalendarScreen : public QObject
     Q_PROPERTY(double moreLineHeight READ moreLineHeight WRITE setMoreLineHeight NOTIFY layoutChanged)
     Q_PROPERTY(double gridHeaderHeight READ gridHeaderHeight WRITE setGridHeaderHeight NOTIFY layoutChanged)
     Q_PROPERTY(double dayListMinimumHeight READ dayListMinimumHeight WRITE setDayListMinimumHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double dayListThreeRowsHeight READ dayListThreeRowsHeight WRITE setDayListThreeRowsHeight
+                       NOTIFY layoutChanged)
     Q_PROPERTY(bool photoBarShown READ photoBarShown NOTIFY layoutChanged)
+    // The photo bar's place (0 while hidden) and whether it shows its smaller tiles.
+    Q_PROPERTY(double photoBarPlaceHeight READ photoBarPlaceHeight NOTIFY layoutChanged)
+    Q_PROPERTY(bool photoBarCompact READ photoBarCompact NOTIFY layoutChanged)
     Q_PROPERTY(double gridHeight READ gridHeight NOTIFY layoutChanged)
     Q_PROPERTY(double dayListHeight READ dayListHeight NOTIFY layoutChanged)
     Q_PROPERTY(int gridMaxItems READ gridMaxItems NOTIFY modeChanged)
@@ -129,14 +134,20 @@ public:
     void setGridHeaderHeight(double height);
     double dayListMinimumHeight() const { return m_gridMetrics.dayListMinimum; }
     void setDayListMinimumHeight(double height);
+    double dayListThreeRowsHeight() const { return m_gridMetrics.dayListThreeRows; }
+    void setDayListThreeRowsHeight(double height);
     GridSplit split() const;
     bool photoBarShown() const { return split().photoBarShown; }
+    double photoBarPlaceHeight() const { return split().photoBarHeight; }
+    bool photoBarCompact() const { return split().photoBarCompact; }
     double gridHeight() const { return split().gridHeight; }
     double dayListHeight() const { return split().dayListHeight; }
-    // The day list's height chosen with the divider (remembered), 230 until one is chosen.
+    // The day list's height chosen with the divider (remembered); until one is chosen 230, or
+    // three rows when they need more.
     double dayListPreferredHeight() const;
     static constexpr double naturalDayListHeight = 230;
     static constexpr double photoBarHeight = 110; // 104 and 6 of padding below
+    static constexpr double compactPhotoBarHeight = 44; // 38 and 6 of padding below
 
     Instant selected() const { return m_selected; }
     void setSelected(Instant date);

@@ -1,6 +1,7 @@
 #include "dayeventlistmodel.h"
 
 #include "clock.h"
+#include "displaytext.h"
 #include "daylist.h"
 #include "eventstore.h"
 #include "palette.h"
@@ -72,16 +73,17 @@ QVariant DayEventListModel::data(const QModelIndex &index, int role) const
     const CalendarEvent &event = m_events.at(index.row());
     switch (role) {
     case EventIdRole: return event.id;
-    case TitleRole: return event.title;
+    case TitleRole: return DisplayText::shortened(event.title);
     case ColourRole: return colourNamed(event.colorName);
     case TimeTextRole: return rowTimeText(event, store()->calendar());
     case DetailTextRole: return rowDetailText(event).value_or(QString());
-    case NotesRole: return event.notes;
+    case NotesRole: return DisplayText::shortened(event.notes, DisplayText::kPreviewLimit);
     case LinkUrlRole: return attachmentLink(event).value_or(QUrl()).toString();
-    case LinkNameRole: return event.attachment ? event.attachment->name : QString();
+    case LinkNameRole: return event.attachment ? DisplayText::shortened(event.attachment->name) : QString();
+    case LinkTextRole: return linkText(event);
     case IsRepeatingRole: return event.seriesId.has_value();
     case IsSyncedRole: return isSyncedWithGoogle(event);
-    case SyncIssueRole: return store()->syncIssue(event.id);
+    case SyncIssueRole: return DisplayText::shortened(store()->syncIssue(event.id), DisplayText::kPreviewLimit);
     default: return {};
     }
 }
@@ -97,6 +99,7 @@ QHash<int, QByteArray> DayEventListModel::roleNames() const
             {NotesRole, "notes"},
             {LinkUrlRole, "linkUrl"},
             {LinkNameRole, "linkName"},
+            {LinkTextRole, "linkText"},
             {IsRepeatingRole, "isRepeating"},
             {IsSyncedRole, "isSynced"},
             {SyncIssueRole, "syncIssue"},

@@ -31,6 +31,7 @@ public:
         NotesRole,
         LinkUrlRole,
         LinkNameRole,
+        LinkTextRole, // what the link line shows: the label, or the address without one
         IsRepeatingRole,
         IsSyncedRole,
         SyncIssueRole, // why Google refused the event's last change, or empty

@@ -1,6 +1,7 @@
 #include "daylist.h"
 
 #include "calendarformat.h"
+#include "displaytext.h"
 
 #include <QStringList>
 
@@ -29,8 +30,8 @@ std::optional<QString> rowDetailText(const CalendarEvent &event)
 {
     QStringList parts;
     if (event.category != QStringLiteral("Event"))
-        parts.append(event.category);
-    parts << event.location << event.instructor;
+        parts.append(DisplayText::shortened(event.category));
+    parts << DisplayText::shortened(event.location) << DisplayText::shortened(event.instructor);
     // An empty category from older data would only leave a stray separator.
     parts.removeAll(QString());
     if (parts.isEmpty())
@@ -53,6 +54,14 @@ std::optional<QUrl> attachmentLink(const CalendarEvent &event)
     if (event.attachment->url.isEmpty() || !url.isValid())
         return std::nullopt;
     return url;
+}
+
+QString linkText(const CalendarEvent &event)
+{
+    if (!event.attachment)
+        return {};
+    const QString &name = event.attachment->name;
+    return DisplayText::shortened(name.isEmpty() ? event.attachment->url : name);
 }
 
 bool isSyncedWithGoogle(const CalendarEvent &event)

@@ -22,5 +22,8 @@ QString dayHeaderText(Instant date, Instant now, const Calendar &calendar);
 // The address of the event's link attachment, when its text parses as a URL.
 std::optional<QUrl> attachmentLink(const CalendarEvent &event);
 
+// The link line of a row: the attachment's label, or its address when it has none (shortened).
+QString linkText(const CalendarEvent &event);
+
 // The event lives in Google Calendar with no local change waiting.
 bool isSyncedWithGoogle(const CalendarEvent &event);

@@ -73,15 +73,11 @@ QList<Placed> placeTimedEvents(const QList<CalendarEvent> &timedEvents, Instant 
     return placed;
 }
 
-QString hourLabel(int hour)
+QString hourLabel(int hour, const Calendar &calendar)
 {
-    if (hour == 0)
-        return QStringLiteral("12 AM");
-    if (hour < 12)
-        return QString::number(hour) + QStringLiteral(" AM");
-    if (hour == 12)
-        return QStringLiteral("12 PM");
-    return QString::number(hour - 12) + QStringLiteral(" PM");
+    const QLocale &locale = calendar.locale();
+    const bool twelveHour = Calendar::usesTwelveHourClock(locale);
+    return locale.toString(QTime(hour, 0), twelveHour ? QStringLiteral("h AP") : QStringLiteral("HH:mm"));
 }
 
 std::optional<Instant> hourSlotStart(Instant day, int hour, const Calendar &calendar)

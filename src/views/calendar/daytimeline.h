@@ -27,8 +27,9 @@ struct Placed
 // input order.
 QList<Placed> placeTimedEvents(const QList<CalendarEvent> &timedEvents, Instant dayStart, const Calendar &calendar);
 
-// "12 AM", "1 AM" … "12 PM", "1 PM" … "11 PM", whatever the locale.
-QString hourLabel(int hour);
+// The label of an hour row on the locale's clock: "12 AM" … "11 PM" on a 12-hour clock, "00:00"
+// … "23:00" on a 24-hour one.
+QString hourLabel(int hour, const Calendar &calendar);
 
 // The start of a new event tapped at `hour` of the day holding `day`: that whole hour on the
 // wall clock, or the first existing time after it on a day the clocks go forward.

@@ -1,4 +1,5 @@
 #include "daytimelinemodel.h"
+#include "displaytext.h"
 
 #include "calendarformat.h"
 #include "clock.h"
@@ -64,7 +65,7 @@ QStringList DayTimelineModel::hourLabels() const
 {
     QStringList labels;
     for (int hour = 0; hour < 24; ++hour)
-        labels.append(hourLabel(hour));
+        labels.append(hourLabel(hour, calendar()));
     return labels;
 }
 
@@ -86,12 +87,12 @@ QVariantMap DayTimelineModel::blockFor(const Placed &placed) const
     const CalendarEvent &event = placed.event;
     return {
             {QStringLiteral("eventId"), event.id},
-            {QStringLiteral("title"), event.title},
+            {QStringLiteral("title"), DisplayText::shortened(event.title)},
             {QStringLiteral("colour"), colourNamed(event.colorName)},
             {QStringLiteral("timeText"), QString(CalendarFormat::shortTime(event.startTime, cal) + QStringLiteral(" – ")
                                                          + CalendarFormat::shortTime(event.endTime, cal))},
-            {QStringLiteral("location"), event.location},
-            {QStringLiteral("instructor"), event.instructor},
+            {QStringLiteral("location"), DisplayText::shortened(event.location)},
+            {QStringLiteral("instructor"), DisplayText::shortened(event.instructor)},
             {QStringLiteral("column"), placed.column},
             {QStringLiteral("columns"), placed.columns},
             {QStringLiteral("x"), geometry.x},

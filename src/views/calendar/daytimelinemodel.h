@@ -25,7 +25,7 @@ class DayTimelineModel : public QObject
     Q_PROPERTY(double hourHeight READ hourHeight WRITE setHourHeight NOTIFY metricsChanged)
     Q_PROPERTY(double labelWidth READ labelWidth WRITE setLabelWidth NOTIFY metricsChanged)
     Q_PROPERTY(double layerWidth READ layerWidth WRITE setLayerWidth NOTIFY metricsChanged)
-    Q_PROPERTY(QStringList hourLabels READ hourLabels CONSTANT)
+    Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY contentChanged)
     Q_PROPERTY(QString weekdayText READ weekdayText NOTIFY contentChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY contentChanged)
     Q_PROPERTY(QVariantList allDayEvents READ allDayEvents NOTIFY contentChanged)

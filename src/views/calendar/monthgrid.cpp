@@ -144,16 +144,32 @@ double cellHeightIn(double gridHeight, int rows, double headerHeight)
     return std::max(0.0, (gridHeight - headerHeight - (rows - 1) * kRowSpacing) / rows);
 }
 
+double smallestGridHeight(int rows, const GridMetrics &metrics)
+{
+    if (rows <= 0)
+        return metrics.headerHeight;
+    const ChipMetrics &chips = metrics.chips;
+    const double cell = 2 * kCellVerticalPadding + kCompactLabelHeight + kLabelSpacing + chips.chipHeight
+            + chips.spacing + chips.moreLineHeight;
+    return metrics.headerHeight + rows * cell + (rows - 1) * kRowSpacing;
+}
+
 GridSplit splitGridAndList(double height, int rows, int maxItems, double dayListPreferred, bool withPhotoBar,
                            const GridMetrics &metrics)
 {
     GridSplit split;
-    const double smallestGrid = gridHeightFor(kMostWeeks, 1, metrics);
-    split.photoBarShown = withPhotoBar && height - metrics.photoBarHeight >= smallestGrid + metrics.dayListMinimum;
-    const double shared = std::max(0.0, height - (split.photoBarShown ? metrics.photoBarHeight : 0));
-    const double roomLeftByFullGrid = shared - gridHeightFor(rows, maxItems, metrics);
-    const double list = std::min(std::max(dayListPreferred, metrics.dayListMinimum),
-                                 std::max(metrics.dayListMinimum, roomLeftByFullGrid));
+    const double listChosen = std::max(dayListPreferred, metrics.dayListMinimum);
+    const double listThreeRows = std::clamp(metrics.dayListThreeRows, metrics.dayListMinimum, listChosen);
+    if (withPhotoBar) {
+        const bool roomForFullBar =
+                height - metrics.photoBarHeight >= smallestGridHeight(kMostWeeks, metrics) + listThreeRows;
+        split.photoBarShown = true;
+        split.photoBarCompact = !roomForFullBar;
+        split.photoBarHeight = roomForFullBar ? metrics.photoBarHeight : metrics.compactPhotoBarHeight;
+    }
+    const double shared = std::max(0.0, height - split.photoBarHeight);
+    double list = std::max(metrics.dayListMinimum, std::min(listThreeRows, shared - smallestGridHeight(rows, metrics)));
+    list = std::max(list, std::min(listChosen, shared - gridHeightFor(rows, maxItems, metrics)));
     split.dayListHeight = std::min(list, shared);
     split.gridHeight = shared - split.dayListHeight;
     return split;

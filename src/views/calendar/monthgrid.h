@@ -60,13 +60,17 @@ struct GridMetrics
     ChipMetrics chips;
     double headerHeight = 0;      // the row of weekday names
     double dayListMinimum = 0;    // the day list's header and one row
+    double dayListThreeRows = 0;  // the day list's header and three rows
     double photoBarHeight = 0;    // the photo bar with its padding, in Month mode
+    double compactPhotoBarHeight = 0; // the same with smaller tiles, for low windows
 };
 
 // How the centre column's height below the navigation bar is shared.
 struct GridSplit
 {
     bool photoBarShown = false;
+    bool photoBarCompact = false;
+    double photoBarHeight = 0; // 0 while it is not shown
     double gridHeight = 0;
     double dayListHeight = 0;
 
@@ -78,11 +82,18 @@ double gridHeightFor(int rows, int lines, const GridMetrics &metrics);
 // The cell height of a grid `gridHeight` high with `rows` weeks.
 double cellHeightIn(double gridHeight, int rows, double headerHeight);
 
+// The height of a grid of `rows` weeks whose cells keep one chip line and the "+N more" line under
+// a compact day label: the least in which the grid still names an event.
+double smallestGridHeight(int rows, const GridMetrics &metrics);
+
 // Shares `height` (everything under the navigation bar but the divider, plus the photo bar's
-// place when `withPhotoBar`) between the photo bar, the grid and the day list. The events come
-// first: the photo bar shows only where a six-week grid keeps one chip line and the count and
-// the list keeps one row without it; the list takes `dayListPreferred` but gives way, down to
-// its minimum, before the grid's cells lose any of their `maxItems` chip lines.
+// place when `withPhotoBar`) between the photo bar, the grid and the day list, in this order:
+// - the photo bar always shows in Month mode: at full size where a six-week grid keeps one chip
+//   line and the list three rows below it, else compact;
+// - the list keeps three rows (or the fewer the user chose) while the grid can keep one chip
+//   line; below that it gives way, down to one row;
+// - the grid's cells get up to `maxItems` chip lines;
+// - the list takes what is left, up to `dayListPreferred`.
 GridSplit splitGridAndList(double height, int rows, int maxItems, double dayListPreferred, bool withPhotoBar,
                            const GridMetrics &metrics);
 // The height left for the chip column below a label `labelHeight` high.

@@ -2,6 +2,7 @@
 
 #include "calendarformat.h"
 #include "clock.h"
+#include "googlesignin.h"
 #include "monthgrid.h"
 #include "preferences.h"
 
@@ -222,15 +223,33 @@ struct Source
     const QString &key;
 };
 
+// The first row's text is the name of Dayloom's own events, which depends on the sign-in.
 const Source kSources[] = {
-        {"Google Calendar", "accent", CalendarPreferences::showGoogleEventsKey},
+        {"", "accent", CalendarPreferences::showGoogleEventsKey},
         {"This Computer", "green", CalendarPreferences::showLocalEventsKey},
         {"Holidays", "purple", CalendarPreferences::showHolidaysKey},
 };
 
 }
 
-CalendarSourcesModel::CalendarSourcesModel(QObject *parent) : QAbstractListModel(parent) {}
+CalendarSourcesModel::CalendarSourcesModel(QObject *parent) : QAbstractListModel(parent)
+{
+    setGoogleClient(nullptr);
+}
+
+void CalendarSourcesModel::setGoogleClient(GoogleSignInClient *client)
+{
+    disconnect(m_googleConnection);
+    m_google = client;
+    m_googleConnection = connect(&googleClient(), &GoogleSignInClient::currentUserChanged, this,
+                                 [this] { emit dataChanged(index(0), index(0), {TextRole}); });
+    emit dataChanged(index(0), index(0), {TextRole});
+}
+
+GoogleSignInClient &CalendarSourcesModel::googleClient() const
+{
+    return m_google ? *m_google : GoogleSignInClient::shared();
+}
 
 void CalendarSourcesModel::setStore(EventStore *store)
 {
@@ -269,7 +288,7 @@ QVariant CalendarSourcesModel::data(const QModelIndex &index, int role) const
         return {};
     const Source &source = kSources[index.row()];
     switch (role) {
-    case TextRole: return QString::fromLatin1(source.text);
+    case TextRole: return index.row() == 0 ? googleClient().ownEventsName() : QString::fromLatin1(source.text);
     case ColourNameRole: return QString::fromLatin1(source.colourName);
     case CheckedRole: return m_store ? CalendarPreferences::flag(m_store->preferences(), source.key) : true;
     default: return {};

@@ -130,7 +130,8 @@ private:
 };
 
 // The three rows of the calendars list, each switching one show setting of the store's
-// preferences: "Google Calendar", "This Computer" and "Holidays".
+// preferences: Dayloom's own events ("Google Calendar" while signed in to Google, else
+// "My Events"), "This Computer" and "Holidays".
 //   CalendarSourcesModel { store: screen.store }
 class CalendarSourcesModel : public QAbstractListModel
 {
@@ -145,6 +146,8 @@ public:
 
     EventStore *store() const { return m_store; }
     void setStore(EventStore *store);
+    // The sign-in that names the first row; the shared one unless replaced (tests replace it).
+    void setGoogleClient(GoogleSignInClient *client);
     // Turns the row's setting off when on and on when off.
     Q_INVOKABLE void toggle(int row);
 
@@ -156,6 +159,10 @@ signals:
     void storeChanged();
 
 private:
+    GoogleSignInClient &googleClient() const;
+
     QPointer<EventStore> m_store;
+    QPointer<GoogleSignInClient> m_google;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_googleConnection;
 };

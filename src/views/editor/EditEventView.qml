@@ -123,19 +123,24 @@ ModalSheet {
                     onActivated: (index) => backend.categoryIndex = index
                 }
             }
+            // Labelled rows: a typed value keeps saying what it is.
             FormRow {
+                objectName: "locationRow"
+                label: backend.locationLabel
                 FormTextField {
                     objectName: "locationField"
-                    placeholderText: backend.locationLabel
+                    placeholderText: "Optional"
                     text: backend.location
                     onTextEdited: backend.location = text
                 }
             }
             FormRow {
+                objectName: "instructorRow"
                 visible: backend.isSchoolCategory
+                label: "Teacher / instructor"
                 FormTextField {
                     objectName: "instructorField"
-                    placeholderText: "Teacher / instructor"
+                    placeholderText: "Optional"
                     text: backend.instructor
                     onTextEdited: backend.instructor = text
                 }
@@ -295,6 +300,11 @@ ModalSheet {
                     }
                     Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 }
+            }
+            CaptionRow {
+                objectName: "notesShortenedNote"
+                visible: backend.notesShortened
+                text: "These notes are too long to show whole: only their beginning is shown here. The rest is kept as it is."
             }
         }
 

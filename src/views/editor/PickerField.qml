@@ -3,16 +3,38 @@ import QtQuick.Controls
 import Dayloom.Ui
 
 // A menu picker for a form row: shows the chosen text on a grey button and opens the choices.
+// Return opens the closed list as Space does (instead of reaching the form's default button).
 //   PickerField { model: editor.categoryOptions; currentIndex: editor.categoryIndex
 //                 onActivated: (index) => editor.categoryIndex = index }
 ComboBox {
     id: control
 
+    // The picker closes its list when Return is released, so the release that follows an
+    // opening press is kept from it.
+    property bool openedByReturn: false
+
+    function isReturn(event) { return event.key === Qt.Key_Return || event.key === Qt.Key_Enter }
+
     implicitWidth: 190
     implicitHeight: 34
     font: Theme.body
     leftPadding: 10
-    rightPadding: 10 + indicator.width
+    // The text stops short of the chevron.
+    rightPadding: 10 + indicator.width + 8
+
+    Keys.onPressed: (event) => {
+        if (!isReturn(event) || popup.visible || event.isAutoRepeat)
+            return
+        popup.open()
+        openedByReturn = true
+        event.accepted = true
+    }
+    Keys.onReleased: (event) => {
+        if (isReturn(event) && openedByReturn) {
+            openedByReturn = false
+            event.accepted = true
+        }
+    }
 
     background: Rectangle {
         radius: 8

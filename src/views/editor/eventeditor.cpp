@@ -1,6 +1,7 @@
 #include "eventeditor.h"
 
 #include "clock.h"
+#include "displaytext.h"
 #include "editorrules.h"
 #include "palette.h"
 #include "reminderchoices.h"
@@ -131,7 +132,8 @@ EventEditor::Form EventEditor::formForEvent(const CalendarEvent &event) const
     form.title = event.title;
     form.isAllDay = event.isAllDay;
     form.startTime = event.startTime;
-    form.notes = event.notes;
+    form.notes = DisplayText::beginning(event.notes, DisplayText::kEditorLimit);
+    form.hiddenNotesEnd = event.notes.mid(form.notes.size());
     form.colorName = event.colorName;
     form.category = event.category;
     form.location = event.location;
@@ -168,6 +170,7 @@ void EventEditor::applyForm(const Form &form)
     assign(m_form.startTime, form.startTime, &EventEditor::startTimeChanged);
     assign(m_form.endTime, form.endTime, &EventEditor::endTimeChanged);
     assign(m_form.notes, form.notes, &EventEditor::notesChanged);
+    m_form.hiddenNotesEnd = form.hiddenNotesEnd;
     assign(m_form.colorName, form.colorName, &EventEditor::colorNameChanged);
     assign(m_form.attachmentURL, form.attachmentURL, &EventEditor::attachmentURLChanged);
     assign(m_form.attachmentName, form.attachmentName, &EventEditor::attachmentNameChanged);
@@ -231,15 +234,13 @@ void EventEditor::setStartTime(const QDateTime &start)
 
 void EventEditor::setStartInstant(Instant start)
 {
+    const Instant previousStart = m_form.startTime;
     if (!assign(m_form.startTime, start, &EventEditor::startTimeChanged))
         return;
     // A single chosen weekday follows the start; a choice of two or more stays.
     if (m_form.repeatWeekdays.size() < 2)
         assign(m_form.repeatWeekdays, QSet<int>{m_calendar.weekday(start)}, &EventEditor::repeatWeekdaysChanged);
-    if (m_form.endTime < start) {
-        const Instant end = m_form.isAllDay ? start : start.addingSeconds(kHourSeconds);
-        assign(m_form.endTime, end, &EventEditor::endTimeChanged);
-    }
+    assign(m_form.endTime, endKeepingDuration(previousStart, start), &EventEditor::endTimeChanged);
     updateEndMinimum();
     updateOccurrences();
 }
@@ -253,6 +254,16 @@ void EventEditor::setEndTime(const QDateTime &end)
 void EventEditor::setEndInstant(Instant end)
 {
     assign(m_form.endTime, std::max(end, endLowerBound()), &EventEditor::endTimeChanged);
+}
+
+Instant EventEditor::endKeepingDuration(Instant previousStart, Instant start) const
+{
+    // An all-day event keeps its number of days; a timed one its length in elapsed time.
+    if (m_form.isAllDay) {
+        const int days = std::max(0, m_calendar.calendarDaysBetween(previousStart, m_form.endTime));
+        return m_calendar.addDays(m_calendar.startOfDay(start), days);
+    }
+    return start.addingSeconds(std::max(0.0, previousStart.secondsTo(m_form.endTime)));
 }
 
 Instant EventEditor::endLowerBound() const

@@ -48,7 +48,10 @@ class EventEditor : public QObject
     Q_PROPERTY(QDateTime endTime READ endTime WRITE setEndTime NOTIFY endTimeChanged)
     // "Ends" accepts nothing earlier: the start's day when all-day, else the start.
     Q_PROPERTY(QDateTime endMinimum READ endMinimum NOTIFY endMinimumChanged)
+    // The notes as shown and edited: at most their first DisplayText::kEditorLimit characters.
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
+    // The stored notes are longer than what the field shows; the rest is saved unchanged after it.
+    Q_PROPERTY(bool notesShortened READ notesShortened NOTIFY filled)
     Q_PROPERTY(QString colorName READ colorName WRITE setColorName NOTIFY colorNameChanged)
     Q_PROPERTY(QString attachmentURL READ attachmentURL WRITE setAttachmentURL NOTIFY attachmentURLChanged)
     Q_PROPERTY(QString attachmentName READ attachmentName WRITE setAttachmentName NOTIFY attachmentNameChanged)
@@ -137,6 +140,7 @@ public:
     QDateTime endMinimum() const { return dateTime(endLowerBound()); }
     QString notes() const { return m_form.notes; }
     void setNotes(const QString &notes);
+    bool notesShortened() const { return !m_form.hiddenNotesEnd.isEmpty(); }
     QString colorName() const { return m_form.colorName; }
     void setColorName(const QString &name);
     QString attachmentURL() const { return m_form.attachmentURL; }
@@ -243,6 +247,8 @@ private:
         Instant startTime;
         Instant endTime;
         QString notes;
+        // What follows `notes` in the stored notes when they are too long to show whole.
+        QString hiddenNotesEnd;
         QString colorName = QStringLiteral("Peacock");
         QString attachmentURL;
         QString attachmentName;
@@ -263,6 +269,8 @@ private:
     const Clock &clock() const;
     QDateTime dateTime(Instant t) const { return m_calendar.localDateTime(t); }
     Instant endLowerBound() const;
+    // The end after the start moved from `previousStart` to `start`: the duration stays.
+    Instant endKeepingDuration(Instant previousStart, Instant start) const;
     std::optional<CalendarEvent> storedEvent(const QString &id) const;
     // The stored version of the edited event, so that links the store changed meanwhile survive.
     CalendarEvent currentExistingEvent() const;

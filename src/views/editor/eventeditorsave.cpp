@@ -102,7 +102,7 @@ void EventEditor::applyFormValues(CalendarEvent &event, const Form &form) const
     event.startTime = start;
     event.endTime = end;
     event.isAllDay = form.isAllDay;
-    event.notes = form.notes;
+    event.notes = form.notes + form.hiddenNotesEnd;
     event.colorName = form.colorName;
     event.attachment = EditorRules::attachmentFor(form.attachmentURL, form.attachmentName);
     event.category = form.category;
