@@ -641,23 +641,24 @@ void EventStore::remove(const CalendarEvent &event)
     QStringList remoteIds;
     if (event.googleEventId)
         remoteIds.append(*event.googleEventId);
-    for (const CalendarEvent &stored : std::as_const(m_events)) {
-        if (stored.id == id)
-            remoteIds.append(remoteIdsOf(stored));
-    }
-    remoteIds.removeDuplicates();
     // The row's removal and the deletion it owes Google are one commit: a crash between two
-    // writes would bring the event back with the next pull.
+    // writes would bring the event back with the next pull. One walk over the list finds the
+    // stored copies, takes their Google ids and removes them.
     std::optional<CalendarEvent> removed;
     {
         const WriteBatch batch(*this);
+        QList<CalendarEvent> storedCopies;
         for (qsizetype i = m_events.size() - 1; i >= 0; --i) {
             if (m_events.at(i).id != id)
                 continue;
-            removed = m_events.takeAt(i);
+            storedCopies.prepend(m_events.takeAt(i));
             m_positions.removeAt(i);
         }
-        if (removed) {
+        for (const CalendarEvent &stored : std::as_const(storedCopies))
+            remoteIds.append(remoteIdsOf(stored));
+        remoteIds.removeDuplicates();
+        if (!storedCopies.isEmpty()) {
+            removed = storedCopies.constFirst();
             m_indexById.clear();
             m_dayIndex.invalidate(); // positions after the removed events moved
             markRemoved(id);

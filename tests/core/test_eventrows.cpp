@@ -99,7 +99,7 @@ std::unique_ptr<Preferences> openDatabase(const QString &folder)
 
 // The child process of the crash tests: writes until it is killed, saying on standard output
 // what each finished call did.
-int writeUntilKilled(const QString &folder, const QString &mode, quint32 seed)
+int writeUntilKilled(const QString &folder, const QString &mode, quint32 randomStart)
 {
     auto preferences = openDatabase(folder);
     if (mode == u"migrate") {
@@ -111,7 +111,7 @@ int writeUntilKilled(const QString &folder, const QString &mode, quint32 seed)
         return 0;
     }
     EventStore store(*preferences, nullptr, QDir(folder).filePath(QStringLiteral("Recovered")));
-    QRandomGenerator random(seed);
+    QRandomGenerator random(randomStart);
     std::printf("ready\n");
     std::fflush(stdout);
     for (int n = 0; n < 100000; ++n) {
@@ -149,11 +149,11 @@ class TestEventRows : public QObject
     QString recovery() const { return m_dir->filePath(QStringLiteral("Recovered")); }
 
     // Starts the child, waits until it is writing, kills it after `afterMs` and returns its lines.
-    QStringList runAndKill(const QString &mode, quint32 seed, int afterMs)
+    QStringList runAndKill(const QString &mode, quint32 randomStart, int afterMs)
     {
         QProcess child;
         child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QStringLiteral("--write-until-killed"), folder(), mode, QString::number(seed)});
+        child.setArguments({QStringLiteral("--write-until-killed"), folder(), mode, QString::number(randomStart)});
         child.start();
         if (!child.waitForStarted() || !child.waitForReadyRead(10000))
             return {};
