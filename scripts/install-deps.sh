@@ -15,7 +15,7 @@ packages=(
   qml6-module-qtqml-models qml6-module-qttest qml6-module-qtquick-tooling
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev rapidjson-dev libical-dev
   libbenchmark-dev libgl-dev
-  dbus dbus-x11 python3-dbusmock gnome-keyring python3-icalendar
+  dbus dbus-x11 python3-dbusmock gnome-keyring python3-icalendar khal
   desktop-file-utils appstream
   xvfb xauth tzdata locales fonts-dejavu-core
 )

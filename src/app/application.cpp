@@ -14,6 +14,7 @@
 #include "sqlitepreferencebackend.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -128,7 +129,7 @@ int runDayloom(int argc, char *argv[])
         return runFileCommand(launch, instance);
     }
 
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // widgets only for the file dialog where no portal answers
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dayloom/App/data/io.github.dayloom.Dayloom.svg")));
 
     SingleInstance instance(SingleInstance::keyForDataDirectory(dataDirectory));

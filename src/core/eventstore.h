@@ -53,6 +53,9 @@ public:
     using LocalWriter = std::function<std::optional<QString>(const CalendarEvent &)>;
     using LocalCreator = std::function<std::optional<QString>(const CalendarEvent &)>;
     using LocalDeleter = std::function<bool(const QString &localEventId)>;
+    // Writes a series whole and answers its members' keys in order, or none to write it member by
+    // member.
+    using LocalSeriesWriter = std::function<std::optional<QStringList>(const QList<CalendarEvent> &members)>;
     using RemindersRescheduler = std::function<void(const QList<CalendarEvent> &)>;
     // Told the events before and after one change of single events (either side may be absent).
     using ReminderUpdater = std::function<void(const std::optional<CalendarEvent> &before,
@@ -183,6 +186,7 @@ public:
     void setLocalWriter(LocalWriter hook) { m_localWriter = std::move(hook); }
     void setLocalCreator(LocalCreator hook) { m_localCreator = std::move(hook); }
     void setLocalDeleter(LocalDeleter hook) { m_localDeleter = std::move(hook); }
+    void setLocalSeriesWriter(LocalSeriesWriter hook) { m_localSeriesWriter = std::move(hook); }
     bool hasLocalHooks() const { return m_localWriter && m_localCreator && m_localDeleter; }
 
     // The full rebuild runs after whole-list changes; single changes go to the updater when one is
@@ -207,6 +211,8 @@ signals:
     void accountSwitchChanged();
 
 private:
+    void writeLocalSeries(QList<CalendarEvent> &members,
+                          const std::function<std::optional<QString>(const CalendarEvent &)> &writeMember);
     // A change of the rows not yet stored: the row to write, or nothing to remove it.
     struct UnsavedChanges
     {
@@ -278,6 +284,7 @@ private:
     LocalWriter m_localWriter;
     LocalCreator m_localCreator;
     LocalDeleter m_localDeleter;
+    LocalSeriesWriter m_localSeriesWriter;
     RemindersRescheduler m_reschedule;
     ReminderUpdater m_updateReminders;
     EventSynchroniser *m_synchroniser = nullptr;

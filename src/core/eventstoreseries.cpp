@@ -14,7 +14,7 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
                            Instant lastDay)
 {
     const QString seriesId = Uuid::create();
-    QList<CalendarEvent> events = m_events;
+    QList<CalendarEvent> members;
     for (const int offset : occurrenceOffsets(templateEvent.startTime, rule, weekdays, lastDay)) {
         CalendarEvent member = templateEvent;
         member.id = Uuid::create();
@@ -25,16 +25,29 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
         member.startTime = m_calendar.addDays(templateEvent.startTime, offset);
         member.endTime = m_calendar.addDays(templateEvent.endTime, offset);
         member.date = m_calendar.startOfDay(member.startTime);
-        if (m_localCreator) {
-            if (const auto localId = m_localCreator(member)) {
-                member.localEventId = localId;
-                member.isDirty = false;
-            }
-        }
-        events.append(std::move(member));
+        members.append(std::move(member));
     }
-    setEvents(std::move(events));
+    writeLocalSeries(members, [this](const CalendarEvent &member) {
+        return m_localCreator ? m_localCreator(member) : std::nullopt;
+    });
+    setEvents(m_events + members);
     requestSync();
+}
+
+// Gives the members their keys in the calendars of this computer: the whole series at once where
+// it can be written so, else each member through `writeMember`. Members written are clean.
+void EventStore::writeLocalSeries(QList<CalendarEvent> &members,
+                                  const std::function<std::optional<QString>(const CalendarEvent &)> &writeMember)
+{
+    const auto keys = m_localSeriesWriter ? m_localSeriesWriter(members) : std::nullopt;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const auto key = keys && keys->size() == members.size() ? std::optional<QString>(keys->at(i))
+                                                                 : writeMember(members[i]);
+        if (key) {
+            members[i].localEventId = key;
+            members[i].isDirty = false;
+        }
+    }
 }
 
 void EventStore::updateSeries(const CalendarEvent &edited)
@@ -48,9 +61,12 @@ void EventStore::updateSeries(const CalendarEvent &edited)
     const int daySpan = std::max(1, m_calendar.wholeDaysBetween(m_calendar.startOfDay(edited.startTime), edited.endTime));
 
     QList<CalendarEvent> events = m_events;
-    for (CalendarEvent &member : events) {
-        if (member.seriesId != edited.seriesId)
+    QList<qsizetype> indexes;
+    QList<CalendarEvent> members;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (events.at(i).seriesId != edited.seriesId)
             continue;
+        CalendarEvent member = events.at(i);
         member.title = edited.title;
         member.notes = edited.notes;
         member.colorName = edited.colorName;
@@ -71,13 +87,26 @@ void EventStore::updateSeries(const CalendarEvent &edited)
         }
         member.date = day;
         member.isDirty = true;
-        if (member.localEventId && m_localWriter) {
-            if (const auto localId = m_localWriter(member)) {
-                member.localEventId = localId;
+        indexes.append(i);
+        members.append(std::move(member));
+    }
+    const bool inLocalCalendar = std::all_of(members.cbegin(), members.cend(),
+                                             [](const CalendarEvent &member) { return member.localEventId.has_value(); });
+    if (inLocalCalendar) {
+        writeLocalSeries(members, [this](const CalendarEvent &member) {
+            return m_localWriter ? m_localWriter(member) : std::nullopt;
+        });
+    } else {
+        // Members of several homes: each goes where it lives.
+        for (CalendarEvent &member : members) {
+            if (const auto key = member.localEventId && m_localWriter ? m_localWriter(member) : std::nullopt) {
+                member.localEventId = key;
                 member.isDirty = false;
             }
         }
     }
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        events[indexes[i]] = std::move(members[i]);
     setEvents(std::move(events));
     requestSync();
 }

@@ -1,5 +1,7 @@
 #include "repeatrule.h"
 
+#include <algorithm>
+
 namespace {
 
 struct RuleLabel
@@ -99,4 +101,72 @@ QList<int> occurrenceOffsets(const Calendar &calendar, Instant firstStart, Repea
             offsets.append(offset);
     }
     return offsets.isEmpty() ? firstDayOnly : offsets;
+}
+
+std::optional<SeriesPattern> seriesPatternOf(const Calendar &calendar, QList<Instant> memberStarts)
+{
+    if (memberStarts.size() < 2)
+        return std::nullopt;
+    std::sort(memberStarts.begin(), memberStarts.end());
+    const QDate firstDay = calendar.dateOf(memberStarts.first());
+    QSet<int> memberOffsets;
+    QSet<int> weekdays;
+    for (const Instant start : std::as_const(memberStarts)) {
+        const QDate day = calendar.dateOf(start);
+        memberOffsets.insert(int(firstDay.daysTo(day)));
+        weekdays.insert(Calendar::weekdayOf(day));
+    }
+    if (memberOffsets.size() != memberStarts.size())
+        return std::nullopt;
+
+    // A weekly rule read off members within one week would take any days for weekdays; such
+    // members are a daily series with days left out.
+    const qint64 span = firstDay.daysTo(calendar.dateOf(memberStarts.last()));
+    const auto spansPeriods = [span](RepeatRule rule) {
+        return (rule != RepeatRule::weekly || span >= 7) && (rule != RepeatRule::biweekly || span >= 14);
+    };
+    std::optional<SeriesPattern> best;
+    for (const RepeatRule rule : {RepeatRule::daily, RepeatRule::weekly, RepeatRule::biweekly, RepeatRule::monthly}) {
+        if (!spansPeriods(rule))
+            continue;
+        const QSet<int> ruleWeekdays = rule == RepeatRule::weekly || rule == RepeatRule::biweekly ? weekdays : QSet<int>();
+        const QList<int> offsets = occurrenceOffsets(calendar, memberStarts.first(), rule, ruleWeekdays, memberStarts.last());
+        const bool holdsAll = std::all_of(memberOffsets.cbegin(), memberOffsets.cend(),
+                                          [&](int offset) { return offsets.contains(offset); });
+        if (holdsAll && (!best || offsets.size() < best->ruleOffsets.size()))
+            best = SeriesPattern{rule, ruleWeekdays, offsets};
+    }
+    return best;
+}
+
+QByteArray recurrenceRuleValue(const SeriesPattern &pattern, qsizetype count, int firstWeekday)
+{
+    static const char *const kDays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+    const auto dayName = [](int weekday) { return QByteArray(kDays[(weekday + 6) % 7]); };
+    QByteArray value;
+    switch (pattern.rule) {
+    case RepeatRule::never:
+    case RepeatRule::daily:
+        value = "FREQ=DAILY";
+        break;
+    case RepeatRule::weekly:
+        value = "FREQ=WEEKLY";
+        break;
+    case RepeatRule::biweekly:
+        value = "FREQ=WEEKLY;INTERVAL=2";
+        break;
+    case RepeatRule::monthly:
+        value = "FREQ=MONTHLY";
+        break;
+    }
+    value += ";COUNT=" + QByteArray::number(count);
+    if (pattern.rule == RepeatRule::weekly || pattern.rule == RepeatRule::biweekly) {
+        QList<int> days = pattern.weekdays.values();
+        std::sort(days.begin(), days.end());
+        QByteArrayList names;
+        for (const int day : std::as_const(days))
+            names.append(dayName(day));
+        value += ";BYDAY=" + names.join(',') + ";WKST=" + dayName(firstWeekday);
+    }
+    return value;
 }

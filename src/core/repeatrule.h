@@ -40,3 +40,21 @@ inline constexpr int kMaxSeriesSpanDays = 400;
 // Never empty: when no day matches, the series is its first day alone.
 QList<int> occurrenceOffsets(const Calendar &calendar, Instant firstStart, RepeatRule rule,
                              const QSet<int> &weekdays, Instant lastDay);
+
+// A series' rule as its members' days show it.
+struct SeriesPattern
+{
+    RepeatRule rule = RepeatRule::never;
+    QSet<int> weekdays;     // for weekly and biweekly rules
+    QList<int> ruleOffsets; // the rule's days from the first member's day to the last's
+};
+
+// The rule whose days, from the first member's day to the last member's, hold every member's day
+// with the fewest days besides; none when the members are fewer than two, share a day, or follow
+// no rule. Rules are tried in the order daily, weekly, every 2 weeks, monthly; a weekly rule only
+// for members at least a week apart, every 2 weeks for members at least two weeks apart.
+std::optional<SeriesPattern> seriesPatternOf(const Calendar &calendar, QList<Instant> memberStarts);
+
+// The iCalendar RRULE value (RFC 5545) for the pattern's `count` occurrences, weeks starting on
+// `firstWeekday` (1 Sunday .. 7 Saturday).
+QByteArray recurrenceRuleValue(const SeriesPattern &pattern, qsizetype count, int firstWeekday);

@@ -1,5 +1,11 @@
 #include "photopicker.h"
 
+#include "portalfilechooser.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +93,49 @@ void PhotoPicker::choose(const QList<QUrl> &urls)
         items.append(std::make_shared<FilePhotoPickerItem>(url.isLocalFile() ? url.toLocalFile() : QString()));
     }
     setItems(std::move(items));
+}
+
+namespace {
+
+PortalFileChooser::Request imageRequest(const QString &title, bool multiple)
+{
+    PortalFileChooser::Request request;
+    request.title = title;
+    request.multiple = multiple;
+    request.filterName = QStringLiteral("Images");
+    for (const QByteArray &type : QImageReader::supportedMimeTypes())
+        request.mimeTypes.append(QString::fromLatin1(type));
+    request.folder = PhotoPicker::startFolder().toLocalFile();
+    return request;
+}
+
+}
+
+void PhotoPicker::open(const QString &title)
+{
+    [](QPointer<PhotoPicker> self, PortalFileChooser::Request request) -> QCoro::Task<> {
+        const auto chosen = co_await PortalFileChooser::openFiles(request);
+        if (!self)
+            co_return;
+        if (chosen)
+            self->choose(*chosen);
+        else
+            self->openWidgetDialog(request.title);
+    }(this, imageRequest(title, m_selectionLimit != 1));
+}
+
+void PhotoPicker::openWidgetDialog(const QString &title)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        emit ownDialogWanted();
+        return;
+    }
+    auto *dialog = new QFileDialog(nullptr, title, startFolder().toLocalFile(), nameFilters().join(QStringLiteral(";;")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(m_selectionLimit == 1 ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+    dialog->setOption(QFileDialog::DontUseNativeDialog); // the portal was the desktop's own
+    connect(dialog, &QFileDialog::urlsSelected, this, &PhotoPicker::choose);
+    dialog->open();
 }
 
 void PhotoPicker::clear()

@@ -75,13 +75,19 @@ public:
     // becomes an item that fails to load, so that the importer counts it instead of losing it.
     Q_INVOKABLE void choose(const QList<QUrl> &urls);
     Q_INVOKABLE void clear();
+    // Lets the user pick: in the desktop's file chooser through its portal where one answers,
+    // else in Qt's own file dialog, several files at a time either way (Ctrl+click, Shift+click)
+    // unless the limit is one. Without widgets Qt's dialog is left to QML (ownDialogWanted).
+    Q_INVOKABLE void open(const QString &title);
 
 signals:
     void selectionLimitChanged();
     void itemsChanged();
+    void ownDialogWanted();
 
 private:
     void setItems(PhotoPickerItems items);
+    void openWidgetDialog(const QString &title);
 
     int m_selectionLimit = 0;
     PhotoPickerItems m_items;

@@ -334,6 +334,16 @@ FocusScope {
                 }
 
                 FormRow {
+                    visible: settings.localState === SettingsModel.LocalOn && settings.localUnreadable !== ""
+
+                    CaptionText {
+                        objectName: "localUnreadable"
+                        text: settings.localUnreadable
+                        color: Theme.secondary
+                    }
+                }
+
+                FormRow {
                     visible: settings.localError !== ""
 
                     CaptionText {

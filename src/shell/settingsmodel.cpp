@@ -80,7 +80,7 @@ void SettingsModel::setLocalCalendarSync(LocalCalendarSync *bridge)
         for (auto signal : {&LocalCalendarSync::hasAccessChanged, &LocalCalendarSync::isDeniedChanged,
                             &LocalCalendarSync::calendarsChanged, &LocalCalendarSync::lastErrorChanged,
                             &LocalCalendarSync::isEnabledChanged, &LocalCalendarSync::chosenIDsChanged,
-                            &LocalCalendarSync::newEventCalendarIDChanged})
+                            &LocalCalendarSync::newEventCalendarIDChanged, &LocalCalendarSync::unreadableFilesChanged})
             connect(bridge, signal, this, &SettingsModel::localChanged);
     }
     emit storesChanged();

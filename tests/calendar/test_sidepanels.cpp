@@ -140,6 +140,11 @@ private slots:
         model.refresh();
         QCOMPARE(groupLabels(model), QStringList{u"Today"_qs});
         QCOMPARE(groupEventTitles(model, 0), QStringList{u"Lunch"_qs});
+        // Timers stand still while the computer sleeps: the day is checked again within a minute
+        // rather than only at the next midnight.
+        const auto *check = model.findChild<QTimer *>(u"dayChangeCheck"_qs);
+        QVERIFY(check && check->isActive());
+        QVERIFY(check->remainingTime() <= 60 * 1000);
     }
 
     void miniMonthMarksTodaySelectionAndEventDays()

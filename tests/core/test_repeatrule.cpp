@@ -139,6 +139,48 @@ private slots:
         QCOMPARE(::occurrenceOffsets(calendar, at(calendar, firstStart), rule, weekdays, at(calendar, lastDay)),
                  expected);
     }
+
+    // The rule is read back from the members' days alone: the tightest rule holding them all.
+    void seriesPatternOf_data()
+    {
+        QTest::addColumn<QStringList>("starts");
+        QTest::addColumn<int>("rule"); // -1: none
+        QTest::addColumn<QSet<int>>("weekdays");
+        QTest::addColumn<QList<int>>("ruleOffsets");
+        QTest::newRow("daily, one day removed") << QStringList{u"2024-03-04 09:00"_qs, u"2024-03-05 09:00"_qs, u"2024-03-07 09:00"_qs}
+                                                << int(RepeatRule::daily) << QSet<int>{} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("Mondays and Wednesdays") << QStringList{u"2024-03-04 09:00"_qs, u"2024-03-06 09:00"_qs, u"2024-03-11 09:00"_qs}
+                                                << int(RepeatRule::weekly) << QSet<int>{Mon, Wed} << QList<int>{0, 2, 7};
+        QTest::newRow("every other Tuesday") << QStringList{u"2024-03-05 09:00"_qs, u"2024-03-19 09:00"_qs, u"2024-04-02 09:00"_qs}
+                                             << int(RepeatRule::biweekly) << QSet<int>{Tue} << QList<int>{0, 14, 28};
+        QTest::newRow("the 31st, skipping short months")
+                << QStringList{u"2024-01-31 09:00"_qs, u"2024-03-31 09:00"_qs, u"2024-05-31 09:00"_qs}
+                << int(RepeatRule::monthly) << QSet<int>{} << QList<int>{0, 60, 121};
+        QTest::newRow("order of members does not matter") << QStringList{u"2024-03-06 09:00"_qs, u"2024-03-04 09:00"_qs}
+                                                          << int(RepeatRule::daily) << QSet<int>{} << QList<int>{0, 1, 2};
+        QTest::newRow("two members on one day") << QStringList{u"2024-03-04 09:00"_qs, u"2024-03-04 15:00"_qs}
+                                                << -1 << QSet<int>{} << QList<int>{};
+        QTest::newRow("a single member") << QStringList{u"2024-03-04 09:00"_qs} << -1 << QSet<int>{} << QList<int>{};
+    }
+
+    void seriesPatternOf()
+    {
+        QFETCH(QStringList, starts);
+        QFETCH(int, rule);
+        QFETCH(QSet<int>, weekdays);
+        QFETCH(QList<int>, ruleOffsets);
+        const Calendar calendar = zoneCalendar("America/New_York", Sun);
+        QList<Instant> instants;
+        for (const QString &start : std::as_const(starts))
+            instants.append(at(calendar, start));
+        const auto pattern = ::seriesPatternOf(calendar, instants);
+        QCOMPARE(pattern.has_value(), rule >= 0);
+        if (!pattern)
+            return;
+        QCOMPARE(int(pattern->rule), rule);
+        QCOMPARE(pattern->weekdays, weekdays);
+        QCOMPARE(pattern->ruleOffsets, ruleOffsets);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRepeatRule)

@@ -489,15 +489,20 @@ private slots:
         std::unique_ptr<QObject> window(component.create());
         QVERIFY2(window, qPrintable(component.errorString()));
         auto *dialog = window->property("dialog").value<QObject *>();
-        QCOMPARE(dialog->property("nameFilters").toStringList(), PhotoPicker::nameFilters());
+        auto *own = dialog->findChild<QObject *>(u"ownDialog"_qs);
+        QVERIFY(own);
+        QCOMPARE(own->property("nameFilters").toStringList(), PhotoPicker::nameFilters());
+        QCOMPARE(own->property("fileMode").toInt(), 1); // several files at a time
         const QUrl chosen = QUrl::fromLocalFile(m_dir->filePath(u"a.png"_qs));
         QVERIFY(writeFile(chosen.toLocalFile(), {}));
 
-        QVERIFY(dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_dir->path())));
-        QVERIFY(dialog->setProperty("selectedFile", chosen));
-        // What the user does: open the dialog in the folder, pick the file, press Open.
+        QVERIFY(own->setProperty("currentFolder", QUrl::fromLocalFile(m_dir->path())));
+        QVERIFY(own->setProperty("selectedFile", chosen));
+        // What the user does: open the dialog (no portal answers here, and the test runs without
+        // widgets, so Qt's Quick dialog opens), pick the file, press Open.
         QMetaObject::invokeMethod(dialog, "open");
-        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY(own->property("visible").toBool());
+        QMetaObject::invokeMethod(own, "accept");
         auto *picker = dialog->property("picker").value<PhotoPicker *>();
         QCOMPARE(picker->count(), 1);
         QCOMPARE(std::dynamic_pointer_cast<FilePhotoPickerItem>(picker->items().first())->path(), chosen.toLocalFile());

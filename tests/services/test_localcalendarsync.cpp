@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -48,6 +49,48 @@ QStringList startsOf(const QList<CalendarEvent> &events)
     for (const CalendarEvent &event : events)
         starts << utcText(event.startTime);
     return starts;
+}
+
+// What khal, an independent reader of the same folders, lists between two days: "start title"
+// per occurrence. Empty when khal is not installed.
+QStringList khalListing(const QString &folder, const QString &scratch, const QString &from, const QString &to)
+{
+    const QString khal = QStandardPaths::findExecutable(u"khal"_qs);
+    if (khal.isEmpty())
+        return {};
+    const QString config = scratch + u"/khal.conf"_qs;
+    writeFile(config, ("[calendars]\n[[c]]\npath = " + folder.toUtf8() + "\ntype = calendar\n[sqlite]\npath = "
+                       + scratch.toUtf8() + "/khal.db\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                       "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = %Y-%m-%d %H:%M\n"
+                       "default_timezone = America/New_York\nlocal_timezone = America/New_York\n"));
+    QProcess process;
+    process.start(khal, {u"-c"_qs, config, u"list"_qs, u"--format"_qs, u"{start} {title}"_qs, u"--day-format"_qs,
+                         QString(), from, to});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The first of a series: Monday 4 March 2024, 09:00 to 09:30 in New York, five days before the
+// clocks go forward.
+const CalendarEvent kStandup = [] {
+    CalendarEvent event;
+    event.id = u"5E0C8F3A-1111-4A4A-9C9C-000000000001"_qs;
+    event.title = u"Standup"_qs;
+    event.startTime = newYork(QDate(2024, 3, 4), QTime(9, 0));
+    event.endTime = newYork(QDate(2024, 3, 4), QTime(9, 30));
+    event.date = newYork(QDate(2024, 3, 4));
+    return event;
+}();
+
+QStringList wallListing(const QList<CalendarEvent> &events)
+{
+    QStringList lines;
+    for (const CalendarEvent &event : events) {
+        const QDateTime start = event.startTime.toDateTime().toTimeZone(kNewYorkZone);
+        lines << start.toString(u"yyyy-MM-dd HH:mm"_qs) + u' ' + event.title;
+    }
+    lines.sort();
+    return lines;
 }
 
 QStringList titlesOf(const QList<CalendarEvent> &events)
@@ -705,8 +748,18 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Skipped the calendar file .*malformed\\.ics"_qs));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Skipped the calendar file .*no-start\\.ics"_qs));
         harness.open();
+        QSignalSpy told(harness.sync.get(), &LocalCalendarSync::unreadableFilesChanged);
         harness.refresh();
         QCOMPARE(titlesOf(harness.store->events()), QStringList{u"Good"_qs});
+        QCOMPARE(harness.sync->unreadableText(), u"2 files could not be read: c/malformed.ics, c/no-start.ics"_qs);
+        QCOMPARE(told.size(), 1);
+
+        // Mended, the file is read and the message goes.
+        harness.addEvent(u"Local/c"_qs, u"malformed.ics"_qs, timedEvent("m", "20240306T150000Z", "20240306T160000Z", "Mended"));
+        harness.refresh();
+        QCOMPARE(harness.sync->unreadableText(), u"1 file could not be read: c/no-start.ics"_qs);
+        QCOMPARE(LocalCalendarSync::unreadableSummary({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}),
+                 u"5 files could not be read: a, b, c and 2 more"_qs);
     }
 
     void writeBackRoundTrips_data()
@@ -1020,6 +1073,106 @@ private slots:
         harness.database->setChangeQuietPeriod(20);
         writeFile(folder + QStringLiteral("/e.ics"), timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Outside"));
         QTRY_COMPARE(titlesOf(harness.store->events()), QStringList{u"Outside"_qs});
+    }
+
+    void seriesAreWrittenAsOneRepeatingEvent_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QList<int>>("weekdays");
+        QTest::addColumn<QDate>("lastDay");
+        QTest::addColumn<QByteArray>("ruleLine");
+        // Monday 4 March 2024 09:00 New York; clocks go forward on 10 March.
+        QTest::newRow("daily across the clock change") << int(RepeatRule::daily) << QList<int>{} << QDate(2024, 3, 14)
+                                                       << QByteArray("RRULE:FREQ=DAILY;COUNT=11");
+        QTest::newRow("Mondays and Wednesdays") << int(RepeatRule::weekly) << QList<int>{2, 4} << QDate(2024, 4, 3)
+                                                << QByteArray("RRULE:FREQ=WEEKLY;COUNT=10;BYDAY=MO,WE;WKST=SU");
+        QTest::newRow("every 2 weeks") << int(RepeatRule::biweekly) << QList<int>{3, 5} << QDate(2024, 5, 1)
+                                       << QByteArray("RRULE:FREQ=WEEKLY;COUNT=9;INTERVAL=2;BYDAY=TU,TH;WKST=SU");
+        QTest::newRow("monthly") << int(RepeatRule::monthly) << QList<int>{} << QDate(2024, 9, 30)
+                                 << QByteArray("RRULE:FREQ=MONTHLY;COUNT=7");
+    }
+
+    // A series made here is one file with a repeat rule, which khal lists as the same occurrences
+    // and the next import reads back as the same members.
+    void seriesAreWrittenAsOneRepeatingEvent()
+    {
+        QFETCH(int, rule);
+        QFETCH(QList<int>, weekdays);
+        QFETCH(QDate, lastDay);
+        QFETCH(QByteArray, ruleLine);
+        Harness harness;
+        const QString folder = harness.addCalendar(u"Local"_qs, u"c"_qs);
+        harness.preferences->setString(LocalCalendarSync::newEventKey, u"Local/c"_qs);
+        harness.open();
+        harness.store->addSeries(kStandup, RepeatRule(rule), QSet<int>(weekdays.cbegin(), weekdays.cend()),
+                                 newYork(lastDay));
+        const QList<CalendarEvent> members = harness.store->events();
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QByteArray text = readAll(QDir(folder).filePath(files[0]));
+        QVERIFY2(text.contains(QByteArray(ruleLine + "\r\n")), text.constData());
+        const QString firstStart = members.first().startTime.toDateTime().toTimeZone(kNewYorkZone).toString(u"yyyyMMdd'T'HHmmss"_qs);
+        QVERIFY(text.contains(QByteArray("DTSTART;TZID=America/New_York:" + firstStart.toLatin1() + "\r\n")));
+        QVERIFY(text.contains("BEGIN:VTIMEZONE"));
+        for (const CalendarEvent &member : members) {
+            QVERIFY(member.localEventId.has_value());
+            QVERIFY(!member.isDirty);
+        }
+
+        harness.refresh();
+        QCOMPARE(harness.store->events(), members);
+        const QStringList khal = khalListing(folder, harness.rootPath() + u"/.."_qs, u"2024-03-01"_qs, u"2024-12-31"_qs);
+        if (!khal.isEmpty())
+            QCOMPARE(khal, wallListing(members));
+    }
+
+    // Members changed or removed on their own become overrides and exclusions of the one event; an
+    // edit of the whole series writes it anew without them.
+    void seriesEditsStayInOneFile()
+    {
+        Harness harness;
+        const QString folder = harness.addCalendar(u"Local"_qs, u"c"_qs);
+        harness.preferences->setString(LocalCalendarSync::newEventKey, u"Local/c"_qs);
+        harness.open();
+        harness.store->addSeries(kStandup, RepeatRule::daily, {}, newYork(QDate(2024, 3, 14)));
+        const QString path = QDir(folder).filePath(QDir(folder).entryList(QDir::Files).value(0));
+
+        CalendarEvent moved = harness.event(4);
+        moved.title = u"Later standup"_qs;
+        moved.startTime = newYork(QDate(2024, 3, 8), QTime(10, 0));
+        moved.endTime = newYork(QDate(2024, 3, 8), QTime(10, 30));
+        harness.store->update(moved);
+        harness.store->remove(harness.event(2));
+        QCOMPARE(harness.sync->lastError(), std::nullopt);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        QVERIFY(readAll(path).contains("RECURRENCE-ID;TZID=America/New_York:20240308T090000\r\n"));
+        QVERIFY(readAll(path).contains("EXDATE;TZID=America/New_York:20240306T090000\r\n"));
+        harness.refresh();
+        QCOMPARE(harness.store->events().size(), 10);
+        QCOMPARE(harness.event(3).title, u"Later standup"_qs);
+        const QStringList khal = khalListing(folder, harness.rootPath() + u"/.."_qs, u"2024-03-01"_qs, u"2024-03-31"_qs);
+        if (!khal.isEmpty())
+            QCOMPARE(khal, wallListing(harness.store->events()));
+
+        CalendarEvent whole = harness.event(0);
+        whole.title = u"Daily sync"_qs;
+        whole.startTime = newYork(QDate(2024, 3, 4), QTime(9, 30));
+        whole.endTime = newYork(QDate(2024, 3, 4), QTime(9, 45));
+        harness.store->updateSeries(whole);
+        const QList<CalendarEvent> edited = harness.store->events();
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        const QByteArray text = readAll(path);
+        QVERIFY(!text.contains("RECURRENCE-ID"));
+        QVERIFY(text.contains("EXDATE;TZID=America/New_York:20240306T093000\r\n"));
+        QVERIFY(text.contains("RRULE:FREQ=DAILY;COUNT=11\r\n"));
+        harness.refresh();
+        QCOMPARE(harness.store->events(), edited);
+        const QStringList titles = titlesOf(edited);
+        QCOMPARE(QSet<QString>(titles.cbegin(), titles.cend()), QSet<QString>{u"Daily sync"_qs});
+
+        // Removing the whole series removes its file.
+        harness.store->removeSeries(harness.event(0));
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
     }
 
     void hooksForgetABridgeThatIsGone()

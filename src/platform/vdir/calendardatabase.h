@@ -62,6 +62,20 @@ struct DeviceEvent
     bool operator==(const DeviceEvent &) const = default;
 };
 
+// A repeating event written whole, as one event with a repeat rule.
+struct DeviceSeries
+{
+    QString identifier;         // the repeating event to rewrite, or empty for a new one
+    QString calendarIdentifier; // where a new one is saved
+    // The first occurrence: every occurrence takes its texts, its time of day and its length.
+    DeviceEvent pattern;
+    QByteArray rule;          // the RRULE value, e.g. "FREQ=WEEKLY;COUNT=8;BYDAY=MO"
+    QList<Instant> starts;    // every occurrence's start, overrides' own included
+    QList<Instant> excluded;  // starts of occurrences of the rule that the series leaves out
+    // Occurrences that differ from the pattern: each by the start the rule gives it.
+    QList<std::pair<Instant, DeviceEvent>> overrides;
+};
+
 struct CalendarDatabaseError
 {
     QString description; // a sentence the user can read
@@ -79,6 +93,7 @@ class CalendarDatabase : public QObject
 public:
     using AccessAnswer = std::variant<bool, CalendarDatabaseError>;
     using SaveResult = std::variant<DeviceEvent, CalendarDatabaseError>;
+    using SeriesResult = std::variant<QList<DeviceEvent>, CalendarDatabaseError>;
 
     using QObject::QObject;
     ~CalendarDatabase() override;
@@ -106,6 +121,12 @@ public:
     virtual SaveResult saveEvent(const DeviceEvent &event) = 0;
     // Removes this occurrence only. Nothing means success.
     virtual std::optional<CalendarDatabaseError> removeEvent(const DeviceEvent &event) = 0;
+    // Writes a repeating event whole and answers its occurrences, in order, as later queries
+    // report them. A database that cannot hold the series exactly refuses it and changes nothing.
+    virtual SeriesResult saveSeries(const DeviceSeries &series) = 0;
+    // The event files that could not be read when their calendars were last read, each as
+    // "calendar title/file name", sorted.
+    virtual QStringList unreadableFiles() { return {}; }
 
 signals:
     // Once per settled change of the database, whoever made it.

@@ -620,6 +620,25 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
     return result;
 }
 
+QStringList VdirCalendarDatabase::unreadableFiles()
+{
+    QMutexLocker lock(&m_cacheLock);
+    QStringList files;
+    if (!hasAccess())
+        return files;
+    for (const CalendarFolder &folder : scanLayout().calendars) {
+        const auto cache = m_cache.constFind(folder.path);
+        if (cache == m_cache.cend())
+            continue;
+        for (auto entry = cache->cbegin(); entry != cache->cend(); ++entry) {
+            if (!entry->item)
+                files.append(folder.calendar.title + u'/' + entry.key());
+        }
+    }
+    files.sort();
+    return files;
+}
+
 std::optional<DeviceEvent> VdirCalendarDatabase::event(const QString &identifier)
 {
     QMutexLocker lock(&m_cacheLock);
@@ -794,6 +813,66 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::removeEvent(const Dev
         return std::nullopt;
     }
     return changedMeanwhile(true);
+}
+
+// A series replaces its file whole, so only a file that holds nothing but what a series write
+// puts there is rewritten; the occurrences the rule gives must be exactly those asked for.
+CalendarDatabase::SeriesResult VdirCalendarDatabase::saveSeries(const DeviceSeries &series)
+{
+    QMutexLocker lock(&m_cacheLock);
+    if (auto denied = accessError())
+        return *denied;
+    std::optional<Change> change;
+    EventFile target;
+    QString uid;
+    if (!series.identifier.isEmpty()) {
+        auto begun = beginChange(series.identifier);
+        if (auto *failure = std::get_if<CalendarDatabaseError>(&begun))
+            return *failure;
+        change = std::get<Change>(std::move(begun));
+        if (!change->item.holdsOnlySeriesLines())
+            return error(QStringLiteral("The event's file holds details this calendar cannot keep in a rewrite."));
+        target = change->file;
+        uid = change->item.uid();
+    } else {
+        const auto folder = findCalendar(series.calendarIdentifier);
+        if (!folder)
+            return error(QStringLiteral("The calendar no longer exists."));
+        if (!folder->calendar.isWritable)
+            return readOnlyCalendar();
+        uid = Uuid::create();
+        target = EventFile{*folder, uid + kIcsSuffix, QDir(folder->path).filePath(uid + kIcsSuffix)};
+        if (QFileInfo::exists(target.path))
+            return error(QStringLiteral("An event file named %1 already exists.").arg(target.fileName));
+    }
+
+    auto created = VdirCalendarDatabaseItem::createSeries(uid, series, Clock::shared().now(), m_local);
+    if (auto *reason = std::get_if<QString>(&created))
+        return error(*reason);
+    const auto &item = std::get<VdirCalendarDatabaseItem>(created);
+    if (series.starts.isEmpty())
+        return error(QStringLiteral("The series has no occurrences."));
+    QList<Instant> expected = series.starts;
+    std::sort(expected.begin(), expected.end());
+    QList<DeviceEvent> occurrences;
+    for (const DeviceEvent &occurrence : item.occurrences(expected.first().addingSeconds(-86400),
+                                                          expected.last().addingSeconds(86400)))
+        occurrences.append(withIdentifiers(occurrence, target.folder.calendar, target.fileName));
+    QList<Instant> given;
+    for (const DeviceEvent &occurrence : std::as_const(occurrences))
+        given.append(occurrence.start);
+    std::sort(given.begin(), given.end());
+    if (given != expected)
+        return error(QStringLiteral("The repeat rule does not give the series' days."));
+
+    if (change) {
+        forget(change->file);
+        if (!isUnchanged(*change))
+            return changedMeanwhile(false);
+    }
+    if (auto failure = writeFile(target.path, item.serialized()))
+        return *failure;
+    return occurrences;
 }
 
 // ---- change notification

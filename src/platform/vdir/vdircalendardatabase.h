@@ -88,6 +88,8 @@ public:
     std::optional<DeviceEvent> event(const QString &identifier) override;
     SaveResult saveEvent(const DeviceEvent &event) override;
     std::optional<CalendarDatabaseError> removeEvent(const DeviceEvent &event) override;
+    SeriesResult saveSeries(const DeviceSeries &series) override;
+    QStringList unreadableFiles() override;
 
 private:
     struct CalendarFolder

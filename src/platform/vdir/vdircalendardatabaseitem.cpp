@@ -1,6 +1,7 @@
 #include "vdircalendardatabaseitem.h"
 
 #include "icstext.h"
+#include "icstimewriter.h"
 
 #include <QDateTime>
 
@@ -860,6 +861,22 @@ std::variant<DeviceEvent, QString> VdirCalendarDatabaseItem::save(const DeviceEv
     return *occurrence;
 }
 
+// Whether `data`, this item after a removal, holds a series with a rule that ends and no
+// occurrence left: the event is gone, so its file goes too. Rules without end are not expanded.
+bool VdirCalendarDatabaseItem::leavesNoOccurrence(const QByteArray &data) const
+{
+    icalproperty *ruleLine = m_master ? icalcomponent_get_first_property(m_master, ICAL_RRULE_PROPERTY) : nullptr;
+    if (!ruleLine || icalcomponent_get_first_property(m_master, ICAL_RDATE_PROPERTY))
+        return false;
+    const icalrecurrencetype rule = icalproperty_get_rrule(ruleLine);
+    if (rule.count <= 0 && icaltime_is_null_time(rule.until))
+        return false;
+    const auto parsed = parse(data, m_local);
+    const auto *after = std::get_if<VdirCalendarDatabaseItem>(&parsed);
+    return after && after->m_master && after->m_overrides.isEmpty()
+            && after->occurrences(fromUnixSeconds(-kLastSecond), fromUnixSeconds(kLastSecond)).isEmpty();
+}
+
 std::variant<VdirCalendarDatabaseItem::Removal, QString> VdirCalendarDatabaseItem::remove(const DeviceEvent &event)
 {
     IcsText text(m_data);
@@ -890,7 +907,7 @@ std::variant<VdirCalendarDatabaseItem::Removal, QString> VdirCalendarDatabaseIte
         text.removeEvent(ordinalOf(component));
     }
     const QByteArray data = text.text();
-    if (!text.holdsComponentsBesides({"VTIMEZONE"})) {
+    if (!text.holdsComponentsBesides({"VTIMEZONE"}) || (m_repeats && leavesNoOccurrence(data))) {
         m_data = data;
         return Removal::DeleteFile;
     }
@@ -898,4 +915,126 @@ std::variant<VdirCalendarDatabaseItem::Removal, QString> VdirCalendarDatabaseIte
     if (adopt(data))
         m_data = data;
     return Removal::Rewrite;
+}
+
+// ---- whole series
+
+namespace {
+
+void addText(icalcomponent *event, icalproperty *(*make)(const char *), const std::optional<QString> &text)
+{
+    if (text && !text->isEmpty())
+        icalcomponent_add_property(event, make(text->toUtf8().constData()));
+}
+
+// An occurrence's texts and times into a VEVENT.
+void addOccurrence(icalcomponent *vevent, const DeviceEvent &occurrence, const IcsTimeWriter &times,
+                   const Calendar &local)
+{
+    addText(vevent, icalproperty_new_summary, occurrence.title);
+    addText(vevent, icalproperty_new_description, occurrence.notes);
+    addText(vevent, icalproperty_new_location, occurrence.location);
+    icalcomponent_add_property(vevent, times.timed(icalproperty_new_dtstart, occurrence.start, occurrence.isAllDay));
+    Instant end = std::max(occurrence.start, occurrence.end);
+    if (occurrence.isAllDay) {
+        // All-day ends may be given at the midnight after the last day or one second before it.
+        const QDate lastDay = local.dateOf(std::max(occurrence.start, end.addingSeconds(-1)));
+        end = local.startOfDay(lastDay.addDays(1));
+    }
+    icalcomponent_add_property(vevent, times.timed(icalproperty_new_dtend, end, occurrence.isAllDay));
+}
+
+bool isSeriesProperty(icalproperty_kind kind)
+{
+    switch (kind) {
+    case ICAL_UID_PROPERTY:
+    case ICAL_DTSTAMP_PROPERTY:
+    case ICAL_CREATED_PROPERTY:
+    case ICAL_LASTMODIFIED_PROPERTY:
+    case ICAL_SEQUENCE_PROPERTY:
+    case ICAL_SUMMARY_PROPERTY:
+    case ICAL_DESCRIPTION_PROPERTY:
+    case ICAL_LOCATION_PROPERTY:
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DURATION_PROPERTY:
+    case ICAL_RRULE_PROPERTY:
+    case ICAL_EXDATE_PROPERTY:
+    case ICAL_RECURRENCEID_PROPERTY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
+std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::createSeries(const QString &uid,
+                                                                                        const DeviceSeries &series,
+                                                                                        Instant now, const Calendar &local)
+{
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(series.rule.constData());
+    if (rule.freq == ICAL_NO_RECURRENCE)
+        return QStringLiteral("The repeat rule could not be written.");
+    const IcsTimeWriter times(local);
+    const QByteArray uidText = uid.toUtf8();
+    const icaltimetype stamp = icaltime_from_timet_with_zone(toUnixSeconds(now), 0, utcZone());
+    const auto newEvent = [&] {
+        icalcomponent *vevent = icalcomponent_new_vevent();
+        icalcomponent_set_uid(vevent, uidText.constData());
+        icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamp));
+        return vevent;
+    };
+
+    QList<icalcomponent *> events;
+    icalcomponent *master = newEvent();
+    addOccurrence(master, series.pattern, times, local);
+    icalcomponent_add_property(master, icalproperty_new_rrule(rule));
+    for (const Instant start : series.excluded)
+        icalcomponent_add_property(master, times.timed(icalproperty_new_exdate, start, series.pattern.isAllDay));
+    events.append(master);
+    for (const auto &[start, occurrence] : series.overrides) {
+        icalcomponent *override = newEvent();
+        icalcomponent_add_property(override, times.timed(icalproperty_new_recurrenceid, start, series.pattern.isAllDay));
+        addOccurrence(override, occurrence, times, local);
+        events.append(override);
+    }
+
+    icalcomponent *calendar = icalcomponent_new_vcalendar();
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid(kProductId));
+    if (icalcomponent *zone = times.definition())
+        icalcomponent_add_component(calendar, zone);
+    for (icalcomponent *vevent : std::as_const(events))
+        icalcomponent_add_component(calendar, vevent);
+    char *text = icalcomponent_as_ical_string_r(calendar);
+    const QByteArray data(text);
+    icalmemory_free_buffer(text);
+    icalcomponent_free(calendar);
+    return parse(data, local);
+}
+
+bool VdirCalendarDatabaseItem::holdsOnlySeriesLines() const
+{
+    if (hasUnreadableLines())
+        return false;
+    for (icalcomponent *event = icalcomponent_get_first_component(m_calendar.get(), ICAL_ANY_COMPONENT); event;
+         event = icalcomponent_get_next_component(m_calendar.get(), ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(event) != ICAL_VEVENT_COMPONENT
+            || icalcomponent_get_first_component(event, ICAL_ANY_COMPONENT))
+            return false;
+        for (icalproperty *property = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); property;
+             property = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+            if (!isSeriesProperty(icalproperty_isa(property)))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString VdirCalendarDatabaseItem::uid() const
+{
+    icalcomponent *event = m_master ? m_master : icalcomponent_get_first_component(m_calendar.get(), ICAL_VEVENT_COMPONENT);
+    const char *uid = event ? icalcomponent_get_uid(event) : nullptr;
+    return uid ? QString::fromUtf8(uid) : QString();
 }

@@ -51,6 +51,16 @@ public:
     // A new item with one event under `uid` and no times yet.
     static VdirCalendarDatabaseItem create(const QString &uid, Instant now, const Calendar &local);
 
+    // A new item holding `series` whole under `uid`: one event with the rule, its exclusions and
+    // an override per differing occurrence, times in the zone of `local`; or why not.
+    static std::variant<VdirCalendarDatabaseItem, QString> createSeries(const QString &uid, const DeviceSeries &series,
+                                                                        Instant now, const Calendar &local);
+    // Whether the file holds nothing but what createSeries writes, so that writing the series
+    // anew loses nothing another program put in it.
+    bool holdsOnlySeriesLines() const;
+    // The UID of the file's event.
+    QString uid() const;
+
     // Lets go of what only changes need: the file's text and every line and component of the
     // events that reading does not look at (alarms, stamps, attendees…). For items kept to be read
     // from; save, remove and serialized are not for such an item.
@@ -144,6 +154,7 @@ private:
     void writeTimes(IcsText &text, int target, icalcomponent *current, const DeviceEvent &event, bool force) const;
     std::optional<QString> checkRewritable(const IcsText &text) const;
     std::optional<QString> adopt(const QByteArray &data);
+    bool leavesNoOccurrence(const QByteArray &data) const;
 
     Calendar m_local;
     IcsZone m_localZone;

@@ -2,7 +2,7 @@
 
 #include "icsidentities.h"
 #include "icstext.h"
-#include "icszone.h"
+#include "icstimewriter.h"
 
 #include <QHash>
 #include <QMap>
@@ -44,66 +44,6 @@ bool sameContent(const CalendarEvent &a, const CalendarEvent &b)
             && a.category == b.category && a.colorName == b.colorName && a.attachment == b.attachment
             && a.reminderMinutes == b.reminderMinutes && a.isAllDay == b.isAllDay;
 }
-
-// Writes times of one calendar: all-day events as dates, timed ones in the zone with a TZID, or
-// in UTC where libical knows no definition of the zone.
-class TimeWriter
-{
-public:
-    explicit TimeWriter(const Calendar &calendar) : m_calendar(calendar), m_zone(calendar.timeZone())
-    {
-        const QByteArray id = calendar.timeZone().id();
-        if (id != "UTC" && !id.isEmpty())
-            m_definition = icaltimezone_get_builtin_timezone(id.constData());
-        if (m_definition)
-            m_tzid = id;
-    }
-
-    icaltimetype dateOf(Instant t) const
-    {
-        const QDate date = m_calendar.dateOf(t);
-        icaltimetype value = icaltime_null_date();
-        value.year = date.year();
-        value.month = date.month();
-        value.day = date.day();
-        return value;
-    }
-
-    // The property `make` gives for the time, with its TZID.
-    icalproperty *timed(icalproperty *(*make)(icaltimetype), Instant t, bool isAllDay) const
-    {
-        if (isAllDay) {
-            return make(dateOf(t));
-        }
-        const qint64 utc = unixSeconds(t);
-        if (m_tzid.isEmpty())
-            return make(icaltime_from_timet_with_zone(utc, 0, icaltimezone_get_utc_timezone()));
-        m_used = true;
-        icalproperty *property = make(icaltime_from_timet_with_zone(m_zone.toWall(utc), 0, nullptr));
-        icalproperty_add_parameter(property, icalparameter_new_tzid(m_tzid.constData()));
-        return property;
-    }
-
-    // The zone's VTIMEZONE when a time used it, named as the times name it.
-    icalcomponent *definition() const
-    {
-        if (!m_used || !m_definition)
-            return nullptr;
-        icalcomponent *zone = icalcomponent_new_clone(icaltimezone_get_component(m_definition));
-        icalproperty *tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
-        // libical's own copy is named with a prefix; the times name the zone as the system does.
-        if (tzid)
-            icalproperty_set_tzid(tzid, m_tzid.constData());
-        return zone;
-    }
-
-private:
-    Calendar m_calendar;
-    IcsZone m_zone;
-    icaltimezone *m_definition = nullptr;
-    QByteArray m_tzid;
-    mutable bool m_used = false;
-};
 
 }
 
@@ -152,7 +92,7 @@ QList<CalendarEvent> IcsExporter::select(const QList<CalendarEvent> &events, con
 
 QByteArray IcsExporter::write(const QList<CalendarEvent> &events) const
 {
-    const TimeWriter times(m_calendar);
+    const IcsTimeWriter times(m_calendar);
     const auto identity = [&](const CalendarEvent &event) {
         return m_identities ? m_identities->of(event.id) : std::nullopt;
     };

@@ -4,6 +4,7 @@
 #include "eventstore.h"
 #include "palette.h"
 #include "preferences.h"
+#include "repeatrule.h"
 #include "uuid.h"
 #include "zoneoffsets.h"
 
@@ -380,6 +381,18 @@ QVariantList LocalCalendarSync::calendarList() const
     return list;
 }
 
+QString LocalCalendarSync::unreadableSummary(const QStringList &files)
+{
+    if (files.isEmpty())
+        return {};
+    constexpr qsizetype kNamed = 3;
+    QString names = files.mid(0, kNamed).join(QStringLiteral(", "));
+    if (files.size() > kNamed)
+        names += QStringLiteral(" and %1 more").arg(files.size() - kNamed);
+    const QString count = files.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files.size());
+    return QStringLiteral("%1 could not be read: %2").arg(count, names);
+}
+
 EventStore *LocalCalendarSync::store() const
 {
     return m_store;
@@ -637,6 +650,9 @@ void LocalCalendarSync::attach(EventStore &store)
         return self ? self->createEvent(event) : std::nullopt;
     });
     store.setLocalDeleter([self](const QString &key) { return self && self->deleteEvent(key); });
+    store.setLocalSeriesWriter([self](const QList<CalendarEvent> &members) -> std::optional<QStringList> {
+        return self ? self->writeSeries(members) : std::nullopt;
+    });
     if (!m_observer)
         m_observer = connect(&m_database, &CalendarDatabase::changed, this, &LocalCalendarSync::refreshLater);
 }
@@ -731,6 +747,10 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
         if (!self)
             co_return;
         m_isReading = false;
+        if (const QStringList unreadable = m_database.unreadableFiles(); unreadable != m_unreadableFiles) {
+            m_unreadableFiles = unreadable;
+            emit unreadableFilesChanged();
+        }
     }
     if (!m_store || !m_isEnabled || !m_hasAccess)
         co_return;
@@ -870,6 +890,18 @@ void setTimes(DeviceEvent &target, const CalendarEvent &event)
     target.end = event.isAllDay ? event.endTime.addingSeconds(-1) : event.endTime;
 }
 
+// A database event holding what an event of the store shows, to be saved in `calendarId`.
+DeviceEvent deviceEventOf(const CalendarEvent &event, const QString &calendarId)
+{
+    DeviceEvent item;
+    item.calendarIdentifier = calendarId;
+    item.title = event.title;
+    item.notes = noneWhenEmpty(event.notes);
+    item.location = noneWhenEmpty(event.location);
+    setTimes(item, event);
+    return item;
+}
+
 std::optional<QString> keyOf(const DeviceEvent &event)
 {
     if (event.identifier.isEmpty() || !isFinite(event.start))
@@ -917,13 +949,7 @@ std::optional<QString> LocalCalendarSync::createEvent(const CalendarEvent &event
 {
     if (!m_isEnabled || !m_hasAccess || !m_newEventCalendarID || !isWritableCalendar(*m_newEventCalendarID))
         return std::nullopt;
-    DeviceEvent fresh;
-    fresh.calendarIdentifier = *m_newEventCalendarID;
-    fresh.title = event.title;
-    fresh.notes = noneWhenEmpty(event.notes);
-    fresh.location = noneWhenEmpty(event.location);
-    setTimes(fresh, event);
-    const auto saved = save(fresh);
+    const auto saved = save(deviceEventOf(event, *m_newEventCalendarID));
     return saved ? keyOf(*saved) : std::nullopt;
 }
 
@@ -944,4 +970,137 @@ bool LocalCalendarSync::deleteEvent(const QString &key)
     }
     setLastError(std::nullopt);
     return true;
+}
+
+// ---- whole series
+
+namespace {
+
+// What a member shows besides its day: members alike in all of it are plain occurrences of the
+// rule, the others overrides.
+struct MemberShape
+{
+    QString title;
+    QString notes;
+    QString location;
+    bool isAllDay = false;
+    int timeOfDay = 0; // seconds after midnight
+    double length = 0; // seconds; calendar days for all-day members
+
+    bool operator==(const MemberShape &) const = default;
+};
+
+MemberShape shapeOf(const CalendarEvent &member, const Calendar &calendar)
+{
+    // The wall-clock time, which stays the same across a daylight-saving change.
+    const int sinceMidnight = member.startTime.toDateTime().toTimeZone(calendar.timeZone()).time().msecsSinceStartOfDay() / 1000;
+    const double length = member.isAllDay ? calendar.wholeDaysBetween(member.startTime, member.endTime)
+                                          : member.startTime.secondsTo(member.endTime);
+    return {member.title, member.notes, member.location, member.isAllDay, member.isAllDay ? 0 : sinceMidnight, length};
+}
+
+// The shape most members have; the earliest such among equals.
+MemberShape commonShape(const QList<MemberShape> &shapes)
+{
+    qsizetype bestCount = 0;
+    MemberShape best;
+    for (const MemberShape &shape : shapes) {
+        const qsizetype count = std::count(shapes.cbegin(), shapes.cend(), shape);
+        if (count > bestCount) {
+            bestCount = count;
+            best = shape;
+        }
+    }
+    return best;
+}
+
+}
+
+// The calendar a series is written to, and in `identifier` the repeating event it replaces
+// (empty for a new one); none when it is not to be written whole.
+std::optional<QString> LocalCalendarSync::seriesCalendar(const QList<CalendarEvent> &members, QString &identifier)
+{
+    QSet<QString> identifiers;
+    for (const CalendarEvent &member : members)
+        identifiers.insert(member.localEventId ? member.localEventId->section(u'|', 0, 0) : QString());
+    if (identifiers.size() != 1)
+        return std::nullopt; // partly unwritten, or one file per member: left as it is
+    identifier = *identifiers.cbegin();
+    if (identifier.isEmpty()) {
+        if (!m_isEnabled || !m_newEventCalendarID || !isWritableCalendar(*m_newEventCalendarID))
+            return std::nullopt;
+        return m_newEventCalendarID;
+    }
+    const auto whole = m_database.event(identifier);
+    if (!whole || !whole->recurrenceId || !isWritableCalendar(whole->calendarIdentifier))
+        return std::nullopt;
+    return whole->calendarIdentifier;
+}
+
+std::optional<QStringList> LocalCalendarSync::writeSeries(const QList<CalendarEvent> &members)
+{
+    if (!m_hasAccess || members.size() < 2)
+        return std::nullopt;
+    QString identifier;
+    const auto calendarId = seriesCalendar(members, identifier);
+    if (!calendarId)
+        return std::nullopt;
+    const Calendar cal = calendar();
+    QList<Instant> starts;
+    QList<MemberShape> shapes;
+    for (const CalendarEvent &member : members) {
+        starts.append(member.startTime);
+        shapes.append(shapeOf(member, cal));
+    }
+    const auto pattern = seriesPatternOf(cal, starts);
+    if (!pattern)
+        return std::nullopt;
+
+    const MemberShape common = commonShape(shapes);
+    const QDate firstDay = cal.dateOf(*std::min_element(starts.cbegin(), starts.cend()));
+    const auto ruleStart = [&](int offset) {
+        const QDate day = firstDay.addDays(offset);
+        return common.isAllDay ? cal.startOfDay(day) : cal.instantAt(day, QTime(0, 0).addSecs(common.timeOfDay));
+    };
+    const auto occurrence = [&](const CalendarEvent &event) { return deviceEventOf(event, *calendarId); };
+
+    DeviceSeries series;
+    series.identifier = identifier;
+    series.calendarIdentifier = *calendarId;
+    series.starts = starts;
+    QSet<int> memberOffsets;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const int offset = int(firstDay.daysTo(cal.dateOf(starts[i])));
+        memberOffsets.insert(offset);
+        if (shapes[i] != common || starts[i] != ruleStart(offset))
+            series.overrides.append({ruleStart(offset), occurrence(members[i])});
+    }
+    CalendarEvent first = members.first();
+    first.title = common.title;
+    first.notes = common.notes;
+    first.location = common.location;
+    first.isAllDay = common.isAllDay;
+    first.startTime = ruleStart(0);
+    first.endTime = common.isAllDay ? cal.addDays(first.startTime, int(common.length))
+                                    : first.startTime.addingSeconds(common.length);
+    series.pattern = occurrence(first);
+    for (const int offset : pattern->ruleOffsets) {
+        if (!memberOffsets.contains(offset))
+            series.excluded.append(ruleStart(offset));
+    }
+    series.rule = recurrenceRuleValue(*pattern, pattern->ruleOffsets.size(), cal.firstWeekday());
+
+    const auto written = m_database.saveSeries(series);
+    if (std::holds_alternative<CalendarDatabaseError>(written))
+        return std::nullopt;
+    QHash<qint64, QString> keyByStart;
+    for (const DeviceEvent &item : std::get<QList<DeviceEvent>>(written)) {
+        if (const auto key = keyOf(item))
+            keyByStart.insert(unixSecond(item.start), *key);
+    }
+    QStringList keys;
+    for (const Instant start : std::as_const(starts))
+        keys.append(keyByStart.value(unixSecond(start)));
+    setLastError(std::nullopt);
+    return keys;
 }

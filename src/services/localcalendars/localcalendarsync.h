@@ -43,6 +43,8 @@ class LocalCalendarSync : public QObject
     Q_PROPERTY(QVariantList calendars READ calendarList NOTIFY calendarsChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged) // empty when absent
+    // "1 file could not be read: Work/a.ics" when the last read skipped files; else empty.
+    Q_PROPERTY(QString unreadableText READ unreadableText NOTIFY unreadableFilesChanged)
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool hasChosenCalendars READ hasChosenCalendars NOTIFY chosenIDsChanged)
     Q_PROPERTY(QStringList chosenIDs READ chosenIdList NOTIFY chosenIDsChanged) // sorted
@@ -87,6 +89,10 @@ public:
     bool isSyncing() const { return m_isSyncing; }
     const std::optional<QString> &lastError() const { return m_lastError; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    const QStringList &unreadableFiles() const { return m_unreadableFiles; }
+    QString unreadableText() const { return unreadableSummary(m_unreadableFiles); }
+    // Names at most three files, then how many more.
+    static QString unreadableSummary(const QStringList &files);
     bool isEnabled() const { return m_isEnabled; }
     const std::optional<QSet<QString>> &chosenIDs() const { return m_chosenIDs; }
     bool hasChosenCalendars() const { return m_chosenIDs.has_value(); }
@@ -135,6 +141,11 @@ public:
     std::optional<QString> writeEvent(const CalendarEvent &event);
     std::optional<QString> createEvent(const CalendarEvent &event);
     bool deleteEvent(const QString &key);
+    // Writes a whole series as one repeating event: the members of a new series into the calendar
+    // for new events, or those of a series already written whole into its file. Answers the
+    // members' keys in their order; none when the series cannot be written so (the caller then
+    // writes it member by member).
+    std::optional<QStringList> writeSeries(const QList<CalendarEvent> &members);
 
 signals:
     void hasAccessChanged();
@@ -142,6 +153,7 @@ signals:
     void calendarsChanged();
     void isSyncingChanged();
     void lastErrorChanged();
+    void unreadableFilesChanged();
     void isEnabledChanged();
     void chosenIDsChanged();
     void newEventCalendarIDChanged();
@@ -162,6 +174,7 @@ private:
     QSet<QString> shownIDs() { return m_chosenIDs ? *m_chosenIDs : defaultCalendarIDs(); }
     bool isWritableCalendar(const QString &calendarId);
     std::optional<DeviceEvent> save(const DeviceEvent &event);
+    std::optional<QString> seriesCalendar(const QList<CalendarEvent> &members, QString &identifier);
     DateInterval importWindow() const;
     QList<DateInterval> coveredRanges() const;
     DateInterval browsedRange(QDate day, bool wholeYear) const;
@@ -181,6 +194,7 @@ private:
     QList<CalendarInfo> m_calendars;
     bool m_isSyncing = false;
     std::optional<QString> m_lastError;
+    QStringList m_unreadableFiles;
     bool m_isEnabled = false;
     std::optional<QSet<QString>> m_chosenIDs;
     std::optional<QString> m_newEventCalendarID;

@@ -135,6 +135,8 @@ QHash<int, QByteArray> MiniMonthModel::roleNames() const
 
 UpcomingModel::UpcomingModel(QObject *parent) : RowListModel(parent)
 {
+    m_midnight.setObjectName(QStringLiteral("dayChangeCheck"));
+    m_midnight.setParent(this);
     m_midnight.setSingleShot(true);
     connect(&m_midnight, &QTimer::timeout, this, &UpcomingModel::refresh);
     connect(&m_watch, &StoreWatch::changed, this, &UpcomingModel::refresh);
@@ -169,10 +171,12 @@ void UpcomingModel::refresh()
             groups.append(group);
             summaries.append(daySummaries);
         }
-        // Come back just after the next midnight, when the window moves on by a day.
+        // Come back just after the next midnight, when the window moves on by a day, and at least
+        // every minute: timers stand still while the computer sleeps, and a laptop opened the next
+        // morning would otherwise still label yesterday's events "Tomorrow".
         const Instant tomorrow = calendar.addDays(calendar.startOfDay(now), 1);
         const double seconds = tomorrow.seconds - now.seconds;
-        m_midnight.start(int(std::clamp(seconds * 1000 + 1000, 1000.0, 24 * 3600 * 1000.0)));
+        m_midnight.start(int(std::clamp(seconds * 1000 + 1000, 1000.0, kDayChangeCheckMilliseconds)));
     } else {
         m_midnight.stop();
     }

@@ -126,7 +126,8 @@ private:
     StoreWatch m_watch;
     QList<Group> m_groups;
     QList<EventSummaryModel *> m_events; // children, one per group
-    QTimer m_midnight;
+    static constexpr double kDayChangeCheckMilliseconds = 60 * 1000;
+    QTimer m_midnight; // a child, so that tests find it
 };
 
 // The three rows of the calendars list, each switching one show setting of the store's
