@@ -218,6 +218,7 @@ FocusScope {
                         required property string title
                         required property string source
                         required property bool readOnly
+                        required property string problem
                         required property bool shown
                         required property int index
 
@@ -238,6 +239,15 @@ FocusScope {
                                 font: Theme.caption
                                 color: Theme.secondary
                                 elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "calendarProblem" + calendarRow.index
+                                Layout.fillWidth: true
+                                visible: calendarRow.problem !== ""
+                                text: calendarRow.problem
+                                font: Theme.caption
+                                color: Theme.red
+                                wrapMode: Text.Wrap
                             }
                         }
 
@@ -331,16 +341,6 @@ FocusScope {
                         onClicked: settings.showLocalCalendars()
                     }
                     Item { Layout.fillWidth: true }
-                }
-
-                FormRow {
-                    visible: settings.localState === SettingsModel.LocalOn && settings.localUnreadable !== ""
-
-                    CaptionText {
-                        objectName: "localUnreadable"
-                        text: settings.localUnreadable
-                        color: Theme.secondary
-                    }
                 }
 
                 FormRow {

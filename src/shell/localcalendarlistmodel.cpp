@@ -21,6 +21,8 @@ QVariant LocalCalendarListModel::data(const QModelIndex &index, int role) const
         return row.shown;
     case ReadOnlyRole:
         return row.readOnly;
+    case ProblemRole:
+        return row.problem;
     default:
         return {};
     }
@@ -29,5 +31,5 @@ QVariant LocalCalendarListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> LocalCalendarListModel::roleNames() const
 {
     return {{CalendarIdRole, "calendarId"}, {TitleRole, "title"}, {SourceRole, "source"}, {ShownRole, "shown"},
-            {ReadOnlyRole, "readOnly"}};
+            {ReadOnlyRole, "readOnly"}, {ProblemRole, "problem"}};
 }

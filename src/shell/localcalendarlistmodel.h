@@ -12,6 +12,7 @@ struct LocalCalendarRow
     QString source;
     bool shown = false;
     bool readOnly = false; // its events cannot be changed from here
+    QString problem;       // "1 file could not be read: trip.ics", or empty
 
     bool operator==(const LocalCalendarRow &) const = default;
 };
@@ -23,7 +24,7 @@ class LocalCalendarListModel : public RowListModel
     Q_OBJECT
 
 public:
-    enum Role { CalendarIdRole = Qt::UserRole + 1, TitleRole, SourceRole, ShownRole, ReadOnlyRole };
+    enum Role { CalendarIdRole = Qt::UserRole + 1, TitleRole, SourceRole, ShownRole, ReadOnlyRole, ProblemRole };
 
     using RowListModel::RowListModel;
 

@@ -177,7 +177,7 @@ void SettingsModel::updateLocalCalendars()
     if (localState() == LocalOn) {
         for (const CalendarInfo &calendar : m_localCalendarSync->calendars())
             rows.append({calendar.id, calendar.title, calendar.source, m_localCalendarSync->isCalendarShown(calendar.id),
-                         !calendar.canEdit});
+                         !calendar.canEdit, m_localCalendarSync->unreadableText(calendar.id)});
     }
     m_localCalendars.setRows(std::move(rows));
 }

@@ -48,7 +48,6 @@ class SettingsModel : public QObject
     Q_PROPERTY(QString localStatusText READ localStatusText NOTIFY localChanged)
     Q_PROPERTY(bool canOpenCalendarFolder READ canOpenCalendarFolder NOTIFY localChanged)
     Q_PROPERTY(QString localError READ localError NOTIFY localChanged)
-    Q_PROPERTY(QString localUnreadable READ localUnreadable NOTIFY localChanged)
     // The calendars in the bridge's order while the section is on, none otherwise.
     Q_PROPERTY(QAbstractItemModel *localCalendars READ localCalendars CONSTANT)
     // "Save new events to": labels, and the index of the current choice.
@@ -103,7 +102,6 @@ public:
     QString localStatusText() const;
     bool canOpenCalendarFolder() const { return m_access && m_access->folderExists(); }
     QString localError() const { return m_localCalendarSync ? m_localCalendarSync->lastErrorText() : QString(); }
-    QString localUnreadable() const { return m_localCalendarSync ? m_localCalendarSync->unreadableText() : QString(); }
     LocalCalendarListModel *localCalendars() { return &m_localCalendars; }
     QStringList newEventChoices() const;
     int newEventIndex() const;

@@ -751,13 +751,14 @@ private slots:
         QSignalSpy told(harness.sync.get(), &LocalCalendarSync::unreadableFilesChanged);
         harness.refresh();
         QCOMPARE(titlesOf(harness.store->events()), QStringList{u"Good"_qs});
-        QCOMPARE(harness.sync->unreadableText(), u"2 files could not be read: c/malformed.ics, c/no-start.ics"_qs);
+        QCOMPARE(harness.sync->unreadableText(u"Local/c"_qs), u"2 files could not be read: malformed.ics, no-start.ics"_qs);
+        QCOMPARE(harness.sync->unreadableText(u"Local/other"_qs), QString());
         QCOMPARE(told.size(), 1);
 
         // Mended, the file is read and the message goes.
         harness.addEvent(u"Local/c"_qs, u"malformed.ics"_qs, timedEvent("m", "20240306T150000Z", "20240306T160000Z", "Mended"));
         harness.refresh();
-        QCOMPARE(harness.sync->unreadableText(), u"1 file could not be read: c/no-start.ics"_qs);
+        QCOMPARE(harness.sync->unreadableText(u"Local/c"_qs), u"1 file could not be read: no-start.ics"_qs);
         QCOMPARE(LocalCalendarSync::unreadableSummary({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}),
                  u"5 files could not be read: a, b, c and 2 more"_qs);
     }

@@ -54,6 +54,11 @@ public:
     {
         m_stores.addCalendar(source, name, title.toUtf8());
     }
+    // A file in the calendar folder source/name.
+    void addCalendarFile(const QString &calendar, const QString &fileName, const QByteArray &data)
+    {
+        SettingsStores::writeFile(m_stores.root() + u'/' + calendar + u'/' + fileName, data);
+    }
     Q_INVOKABLE QString newEventCalendarID() const { return m_stores.bridge->newEventCalendarText(); }
     // Whether the bridge shows the calendar of this title.
     Q_INVOKABLE bool isCalendarShown(const QString &title) const

@@ -61,6 +61,7 @@ QList<SettingsShot> settingsShots()
         {QStringLiteral("settings-local-asking"), local, [](SettingsFixture &f) { askForCalendars(f, std::nullopt); }},
         {QStringLiteral("settings-local-denied"), local, [](SettingsFixture &f) { askForCalendars(f, false); }},
         {QStringLiteral("settings-local-on"), local, [](SettingsFixture &f) {
+             f.addCalendarFile(QStringLiteral("Work/team"), QStringLiteral("offsite.ics"), "not a calendar");
              askForCalendars(f, true);
              auto *bridge = qobject_cast<LocalCalendarSync *>(f.localCalendarSync());
              bridge->setNewEventCalendar(QStringLiteral("Work/team"));

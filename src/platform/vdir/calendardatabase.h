@@ -125,7 +125,7 @@ public:
     // report them. A database that cannot hold the series exactly refuses it and changes nothing.
     virtual SeriesResult saveSeries(const DeviceSeries &series) = 0;
     // The event files that could not be read when their calendars were last read, each as
-    // "calendar title/file name", sorted.
+    // "calendar identifier/file name", sorted.
     virtual QStringList unreadableFiles() { return {}; }
 
 signals:

@@ -632,7 +632,7 @@ QStringList VdirCalendarDatabase::unreadableFiles()
             continue;
         for (auto entry = cache->cbegin(); entry != cache->cend(); ++entry) {
             if (!entry->item)
-                files.append(folder.calendar.title + u'/' + entry.key());
+                files.append(folder.calendar.identifier + u'/' + entry.key());
         }
     }
     files.sort();

@@ -381,6 +381,17 @@ QVariantList LocalCalendarSync::calendarList() const
     return list;
 }
 
+QString LocalCalendarSync::unreadableText(const QString &calendarId) const
+{
+    QStringList names;
+    for (const QString &file : m_unreadableFiles) {
+        const qsizetype slash = file.lastIndexOf(u'/');
+        if (file.left(slash) == calendarId)
+            names.append(file.mid(slash + 1));
+    }
+    return unreadableSummary(names);
+}
+
 QString LocalCalendarSync::unreadableSummary(const QStringList &files)
 {
     if (files.isEmpty())

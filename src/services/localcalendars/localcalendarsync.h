@@ -43,8 +43,6 @@ class LocalCalendarSync : public QObject
     Q_PROPERTY(QVariantList calendars READ calendarList NOTIFY calendarsChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged) // empty when absent
-    // "1 file could not be read: Work/a.ics" when the last read skipped files; else empty.
-    Q_PROPERTY(QString unreadableText READ unreadableText NOTIFY unreadableFilesChanged)
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool hasChosenCalendars READ hasChosenCalendars NOTIFY chosenIDsChanged)
     Q_PROPERTY(QStringList chosenIDs READ chosenIdList NOTIFY chosenIDsChanged) // sorted
@@ -89,10 +87,12 @@ public:
     bool isSyncing() const { return m_isSyncing; }
     const std::optional<QString> &lastError() const { return m_lastError; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    // The files of the calendars shown that the last read skipped, each as "calendar id/file name".
     const QStringList &unreadableFiles() const { return m_unreadableFiles; }
-    QString unreadableText() const { return unreadableSummary(m_unreadableFiles); }
+    // "1 file could not be read: trip.ics" for the calendar's skipped files, or empty.
+    QString unreadableText(const QString &calendarId) const;
     // Names at most three files, then how many more.
-    static QString unreadableSummary(const QStringList &files);
+    static QString unreadableSummary(const QStringList &fileNames);
     bool isEnabled() const { return m_isEnabled; }
     const std::optional<QSet<QString>> &chosenIDs() const { return m_chosenIDs; }
     bool hasChosenCalendars() const { return m_chosenIDs.has_value(); }
