@@ -168,6 +168,7 @@ FocusScope {
         id: calendarFiles
         objectName: "calendarFiles"
         store: root.eventStore
+        localCalendars: root.localCalendarSync
         onPreviewChanged: hasPreview ? importSheet.open() : importSheet.close()
         onStatusChanged: fileStatus.show()
     }

@@ -121,7 +121,37 @@ QStringList CalendarFiles::skippedTexts() const
 
 QStringList CalendarFiles::targets() const
 {
-    return {QStringLiteral("Dayloom on this computer")};
+    QStringList names{QStringLiteral("Dayloom on this computer")};
+    for (const CalendarInfo &calendar : m_folderTargets)
+        names.append(calendar.title + QStringLiteral(" (") + calendar.source + u')');
+    return names;
+}
+
+void CalendarFiles::setLocalCalendars(QObject *object)
+{
+    auto *bridge = qobject_cast<LocalCalendarSync *>(object);
+    if (bridge == m_localCalendars)
+        return;
+    m_localCalendars = bridge;
+    emit targetsChanged();
+}
+
+QString CalendarFiles::targetCalendarId() const
+{
+    return m_targetIndex >= 1 && m_targetIndex <= m_folderTargets.size() ? m_folderTargets[m_targetIndex - 1].id : QString();
+}
+
+// The counts follow the target: a calendar folder holds other copies than the store.
+void CalendarFiles::updatePreview()
+{
+    if (!m_file || !m_store)
+        return;
+    const QString folder = targetCalendarId();
+    if (!folder.isEmpty() && m_localCalendars)
+        m_preview = IcsFolderImporter(m_localCalendars->database(), folder).preview(*m_file);
+    else
+        m_preview = IcsImporter(*m_store, identities()).preview(*m_file);
+    emit previewChanged();
 }
 
 void CalendarFiles::setTargetIndex(int index)
@@ -129,8 +159,11 @@ void CalendarFiles::setTargetIndex(int index)
     if (index == m_targetIndex)
         return;
     const bool couldImport = canImport();
+    const bool folderBefore = m_targetIndex >= 1;
     m_targetIndex = index;
     emit targetIndexChanged();
+    if (folderBefore || index >= 1)
+        updatePreview();
     if (couldImport != canImport())
         emit canImportChanged();
 }
@@ -214,6 +247,8 @@ void CalendarFiles::showPreview(const ImportFile &file)
 {
     m_file = file;
     m_preview = IcsImporter(*m_store, identities()).preview(file);
+    m_folderTargets = m_localCalendars ? m_localCalendars->writableCalendars() : QList<CalendarInfo>();
+    emit targetsChanged();
     // The calendar is chosen anew for every file.
     m_targetIndex = -1;
     emit targetIndexChanged();
@@ -225,12 +260,35 @@ void CalendarFiles::importFile()
 {
     if (!canImport())
         return;
+    if (const QString folder = targetCalendarId(); !folder.isEmpty()) {
+        importIntoFolder(folder);
+        return;
+    }
     const ImportOutcome outcome = IcsImporter(*m_store, identities()).apply(*m_file);
     m_lastImport = outcome;
+    m_lastFolderImport.reset();
     QStringList parts;
     parts.append(countOf(outcome.added, QStringLiteral("Added 1 event"), QStringLiteral("Added %1 events")));
     if (outcome.updated > 0)
         parts.append(countOf(outcome.updated, QStringLiteral("updated 1"), QStringLiteral("updated %1")));
+    closePreview();
+    setStatus(parts.join(QStringLiteral(", ")) + u'.');
+}
+
+void CalendarFiles::importIntoFolder(const QString &calendarId)
+{
+    if (!m_localCalendars)
+        return;
+    const FolderImportOutcome outcome = IcsFolderImporter(m_localCalendars->database(), calendarId).apply(*m_file);
+    m_lastFolderImport = outcome;
+    m_lastImport.reset();
+    m_localCalendars->refreshLater();
+    QStringList parts;
+    parts.append(countOf(outcome.added, QStringLiteral("Added 1 event"), QStringLiteral("Added %1 events")));
+    if (outcome.updated > 0)
+        parts.append(countOf(outcome.updated, QStringLiteral("updated 1"), QStringLiteral("updated %1")));
+    if (outcome.skipped > m_file->skipped.size())
+        parts.append(QStringLiteral("some could not be written"));
     closePreview();
     setStatus(parts.join(QStringLiteral(", ")) + u'.');
 }
@@ -249,6 +307,14 @@ void CalendarFiles::closePreview()
 
 void CalendarFiles::undoImport()
 {
+    if (m_lastFolderImport && m_localCalendars) {
+        const auto failure = IcsFolderImporter::undo(m_localCalendars->database(), *m_lastFolderImport);
+        m_lastFolderImport.reset();
+        m_localCalendars->refreshLater();
+        setStatus(failure ? QStringLiteral("The import could not be undone completely: %1").arg(*failure)
+                          : QStringLiteral("The import was undone."));
+        return;
+    }
     if (!m_lastImport || !m_store)
         return;
     IcsImporter(*m_store, identities()).undo(*m_lastImport);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "eventstore.h"
+#include "icsfolderimporter.h"
+#include "localcalendarsync.h"
 #include "icsidentities.h"
 #include "icsimporter.h"
 
@@ -26,6 +28,8 @@ class CalendarFiles : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(EventStore *store READ store WRITE setStore NOTIFY storeChanged)
+    // Its writable calendars are offered as targets besides the store.
+    Q_PROPERTY(QObject *localCalendars READ localCalendars WRITE setLocalCalendars NOTIFY targetsChanged)
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY previewChanged)
     // A file is being read, away from the window's thread; cancelReading() forgets it.
     Q_PROPERTY(bool isReading READ isReading NOTIFY isReadingChanged)
@@ -38,7 +42,7 @@ class CalendarFiles : public QObject
     // The earliest events: maps with dateText, timeText and title.
     Q_PROPERTY(QVariantList firstEvents READ firstEvents NOTIFY previewChanged)
     Q_PROPERTY(QStringList skippedTexts READ skippedTexts NOTIFY previewChanged)
-    Q_PROPERTY(QStringList targets READ targets CONSTANT)
+    Q_PROPERTY(QStringList targets READ targets NOTIFY targetsChanged)
     Q_PROPERTY(int targetIndex READ targetIndex WRITE setTargetIndex NOTIFY targetIndexChanged)
     Q_PROPERTY(bool canImport READ canImport NOTIFY canImportChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged) // what the last action did
@@ -50,6 +54,8 @@ public:
 
     EventStore *store() const { return m_store; }
     void setStore(EventStore *store);
+    LocalCalendarSync *localCalendars() const { return m_localCalendars; }
+    void setLocalCalendars(QObject *bridge); // a LocalCalendarSync
 
     bool hasPreview() const { return m_file.has_value(); }
     bool isReading() const { return m_isReading; }
@@ -66,7 +72,7 @@ public:
     void setTargetIndex(int index);
     bool canImport() const;
     QString statusText() const { return m_statusText; }
-    bool canUndo() const { return m_lastImport.has_value(); }
+    bool canUndo() const { return m_lastImport.has_value() || m_lastFolderImport.has_value(); }
 
     // Reads the file and shows what importing it would do; nothing is written. Large files are
     // read on another thread while the window goes on.
@@ -87,6 +93,7 @@ signals:
     void previewChanged();
     void isReadingChanged();
     void targetIndexChanged();
+    void targetsChanged();
     void canImportChanged();
     void statusChanged();
 
@@ -95,8 +102,14 @@ private:
     void setStatus(const QString &text);
     void setReading(bool reading);
     void showPreview(const ImportFile &file);
+    // The calendar folder chosen as the target, or empty for the store.
+    QString targetCalendarId() const;
+    void updatePreview();
+    void importIntoFolder(const QString &calendarId);
 
     QPointer<EventStore> m_store;
+    QPointer<LocalCalendarSync> m_localCalendars;
+    QList<CalendarInfo> m_folderTargets; // as offered when the preview was shown
     std::unique_ptr<IcsIdentities> m_identities;
     std::optional<ImportFile> m_file;
     ImportPreview m_preview;
@@ -106,4 +119,5 @@ private:
     int m_reading = 0; // counts the files asked for, so that only the last one read is shown
     QString m_statusText;
     std::optional<ImportOutcome> m_lastImport;
+    std::optional<FolderImportOutcome> m_lastFolderImport;
 };

@@ -184,13 +184,7 @@ void SettingsModel::updateLocalCalendars()
 
 QList<CalendarInfo> SettingsModel::newEventCalendars() const
 {
-    QList<CalendarInfo> writable;
-    if (m_localCalendarSync) {
-        for (const CalendarInfo &calendar : m_localCalendarSync->calendars())
-            if (calendar.canEdit)
-                writable.append(calendar);
-    }
-    return writable;
+    return m_localCalendarSync ? m_localCalendarSync->writableCalendars() : QList<CalendarInfo>();
 }
 
 QStringList SettingsModel::newEventChoices() const

@@ -144,7 +144,7 @@ private slots:
         // rather than only at the next midnight.
         const auto *check = model.findChild<QTimer *>(u"dayChangeCheck"_qs);
         QVERIFY(check && check->isActive());
-        QVERIFY(check->remainingTime() <= 60 * 1000);
+        QVERIFY(check->interval() <= 60 * 1000);
     }
 
     void miniMonthMarksTodaySelectionAndEventDays()

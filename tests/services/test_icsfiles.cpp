@@ -1,12 +1,15 @@
 #include "eventstore.h"
 #include "icsexporter.h"
+#include "icsfolderimporter.h"
 #include "icsfiles.h"
 #include "icsidentities.h"
 #include "icsimporter.h"
 #include "memorypreferencebackend.h"
 #include "preferences.h"
 #include "uuid.h"
+#include "vdircalendardatabase.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +25,15 @@ const Instant kNow = kNewYork.instantAt(QDate(2026, 3, 1), QTime(12, 0));
 QByteArray importFixture(const QString &name)
 {
     return fixture(QStringLiteral("import/") + name);
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> folderContent(const QString &path)
+{
+    QMap<QString, QByteArray> content;
+    for (const QString &name : QDir(path).entryList(QDir::Files))
+        content.insert(name, readAll(QDir(path).filePath(name)));
+    return content;
 }
 
 Instant utc(QDate date, QTime time)
@@ -323,6 +335,69 @@ private slots:
         QCOMPARE(m_store->events().size(), 1);
         QCOMPARE(m_store->events().constFirst().title, mine.title);
         QCOMPARE(importer.preview(IcsImporter::read(importFixture(QStringLiteral("series.ics")), kNewYork, kNow)).added, 5);
+    }
+
+    // Into a calendar folder each item becomes a file of its own holding all the file gave it;
+    // the same file again writes nothing, a newer version replaces the file holding its UID, and
+    // undo gives the folder back byte for byte.
+    void importIntoACalendarFolder()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(u"calendars"_qs);
+        const QString folder = root + u"/Local/home"_qs;
+        QDir().mkpath(folder);
+        writeFile(dir.filePath(u"access"_qs), "granted\n");
+        // The invitation is here already, under a name another program chose.
+        const QByteArray first = importFixture(u"invitation.ics"_qs);
+        writeFile(folder + u"/other-name.ics"_qs, first);
+        VdirCalendarDatabase database(root, dir.filePath(u"access"_qs), QTimeZone("America/New_York"));
+        IcsFolderImporter importer(database, u"Local/home"_qs);
+        const QMap<QString, QByteArray> before = folderContent(folder);
+
+        const ImportFile series = IcsImporter::read(importFixture(u"series.ics"_qs), kNewYork, kNow);
+        QCOMPARE(importer.preview(series).added, 5);
+        const FolderImportOutcome added = importer.apply(series);
+        QCOMPARE(added.added, 5);
+        const QString seriesFile = IcsFolderImporter::fileNameFor(u"choir@example.org"_qs);
+        QCOMPARE(folderContent(folder).keys(), (QStringList{seriesFile, u"other-name.ics"_qs}));
+        const QByteArray written = readAll(folder + u'/' + seriesFile);
+        QCOMPARE(written.count("BEGIN:VEVENT"), 3); // the series with its two overrides
+        QVERIFY(written.contains("EXDATE"));
+
+        const QMap<QString, QByteArray> afterSeries = folderContent(folder);
+        QCOMPARE(importer.apply(series).unchanged, 5);
+        QCOMPARE(folderContent(folder), afterSeries);
+
+        const ImportFile updated = IcsImporter::read(importFixture(u"invitation-updated.ics"_qs), kNewYork, kNow);
+        QCOMPARE(importer.preview(updated).updated, 1);
+        const FolderImportOutcome update = importer.apply(updated);
+        QCOMPARE(update.updated, 1);
+        QCOMPARE(folderContent(folder).size(), 2); // replaced where it was, not added beside it
+        QVERIFY(readAll(folder + u"/other-name.ics"_qs).contains("ORGANIZER;CN=Dr Smile"));
+        QCOMPARE(importer.preview(IcsImporter::read(first, kNewYork, kNow)).olderInFile, 1);
+
+        QCOMPARE(IcsFolderImporter::undo(database, update), std::nullopt);
+        QCOMPARE(IcsFolderImporter::undo(database, added), std::nullopt);
+        QCOMPARE(folderContent(folder), before);
+    }
+
+    void folderFileNamesStayPlain_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("plain") << u"choir@example.org"_qs << true;
+        QTest::newRow("path") << u"../../outside"_qs << false;
+        QTest::newRow("hidden") << u".hidden"_qs << false;
+        QTest::newRow("spaces and slashes") << u"a b/c"_qs << false;
+    }
+
+    void folderFileNamesStayPlain()
+    {
+        QFETCH(QString, uid);
+        QFETCH(bool, kept);
+        const QString name = IcsFolderImporter::fileNameFor(uid);
+        QVERIFY(name.endsWith(u".ics"_qs) && !name.contains(u'/') && !name.startsWith(u'.'));
+        QCOMPARE(name == uid + u".ics"_qs, kept);
     }
 
     void windowsZoneNames()

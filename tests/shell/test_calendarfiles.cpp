@@ -3,6 +3,9 @@
 #include "icsfiles.h"
 #include "memorypreferencebackend.h"
 #include "preferences.h"
+#include "vdircalendardatabase.h"
+
+#include <QDir>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +79,40 @@ private slots:
             QVERIFY(m_store->events().isEmpty());
             QVERIFY(!m_files->canUndo());
         }
+    }
+
+    // A writable calendar of this computer is a target too: the file lands in its folder, and
+    // undo takes it out again.
+    void importIntoACalendarOfThisComputerThenUndo()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"calendars/Local/home"_qs);
+        QDir().mkpath(folder);
+        writeFile(dir.filePath(u"access"_qs), "granted\n");
+        VdirCalendarDatabase database(dir.filePath(u"calendars"_qs), dir.filePath(u"access"_qs), QTimeZone("America/New_York"));
+        m_preferences->setBool(LocalCalendarSync::enabledKey, true);
+        LocalCalendarSync bridge(*m_preferences, database, kNewYork);
+        bridge.attach(*m_store);
+        m_files->setLocalCalendars(&bridge);
+
+        waitFor(m_files->readFile(importFixture("series.ics")));
+        QCOMPARE(m_files->targets(), (QStringList{u"Dayloom on this computer"_qs, u"home (Local)"_qs}));
+        m_files->setTargetIndex(1);
+        QVERIFY(m_files->canImport());
+        QCOMPARE(m_files->countTexts(), QStringList{u"5 new events"_qs});
+        m_files->importFile();
+        QCOMPARE(m_files->statusText(), u"Added 5 events."_qs);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+
+        waitFor(m_files->readFile(importFixture("series.ics")));
+        m_files->setTargetIndex(1);
+        QCOMPARE(m_files->countTexts(), QStringList{u"5 events are already here as they are"_qs});
+        QVERIFY(!m_files->canImport());
+        m_files->closePreview();
+
+        m_files->undoImport();
+        QCOMPARE(m_files->statusText(), u"The import was undone."_qs);
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
     }
 
     void invitationsAndFilesThatAreNoCalendar()

@@ -2,6 +2,8 @@
 
 #include "instant.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -127,6 +129,41 @@ public:
     // The event files that could not be read when their calendars were last read, each as
     // "calendar identifier/file name", sorted.
     virtual QStringList unreadableFiles() { return {}; }
+
+    // Whole event files, for imports that keep everything a file holds. File names are plain
+    // names ending in ".ics".
+    using FormerContent = std::optional<QByteArray>; // none: there was no such file
+    // The calendar's event files by the UID of their event.
+    virtual QHash<QString, QString> itemFilesByUid(const QString &calendarIdentifier)
+    {
+        Q_UNUSED(calendarIdentifier);
+        return {};
+    }
+    // What the calendar's file `fileName` holds; none when there is no such file to read.
+    virtual FormerContent itemFileContent(const QString &calendarIdentifier, const QString &fileName)
+    {
+        Q_UNUSED(calendarIdentifier);
+        Q_UNUSED(fileName);
+        return std::nullopt;
+    }
+    // Writes `text` as the calendar's file `fileName` and answers what the file held before.
+    virtual std::variant<FormerContent, CalendarDatabaseError> putItemFile(const QString &calendarIdentifier,
+                                                                          const QString &fileName, const QByteArray &text)
+    {
+        Q_UNUSED(calendarIdentifier);
+        Q_UNUSED(fileName);
+        Q_UNUSED(text);
+        return CalendarDatabaseError{QStringLiteral("This calendar cannot take files.")};
+    }
+    // Gives the file back what it held, or removes it when there was none.
+    virtual std::optional<CalendarDatabaseError> restoreItemFile(const QString &calendarIdentifier, const QString &fileName,
+                                                                 const FormerContent &former)
+    {
+        Q_UNUSED(calendarIdentifier);
+        Q_UNUSED(fileName);
+        Q_UNUSED(former);
+        return CalendarDatabaseError{QStringLiteral("This calendar cannot take files.")};
+    }
 
 signals:
     // Once per settled change of the database, whoever made it.

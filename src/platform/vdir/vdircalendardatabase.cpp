@@ -620,6 +620,91 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
     return result;
 }
 
+QHash<QString, QString> VdirCalendarDatabase::itemFilesByUid(const QString &calendarIdentifier)
+{
+    QMutexLocker lock(&m_cacheLock);
+    QHash<QString, QString> files;
+    const auto folder = hasAccess() ? findCalendar(calendarIdentifier) : std::nullopt;
+    if (!folder)
+        return files;
+    if (refreshFolder(*folder, canonicalRoot()))
+        ++m_generation;
+    const FolderCache &cache = m_cache[folder->path];
+    for (auto entry = cache.cbegin(); entry != cache.cend(); ++entry) {
+        if (entry->item)
+            files.insert(entry->item->uid(), entry.key());
+    }
+    return files;
+}
+
+CalendarDatabase::FormerContent VdirCalendarDatabase::itemFileContent(const QString &calendarIdentifier,
+                                                                      const QString &fileName)
+{
+    QMutexLocker lock(&m_cacheLock);
+    const auto folder = hasAccess() ? findCalendar(calendarIdentifier) : std::nullopt;
+    if (!folder || !isItemFileName(fileName) || fileName.contains(u'/'))
+        return std::nullopt;
+    auto data = readItemFile(QDir(folder->path).filePath(fileName));
+    if (auto *content = std::get_if<QByteArray>(&data))
+        return *content;
+    return std::nullopt;
+}
+
+// The file `fileName` of a writable calendar, where whole files may be written.
+std::variant<VdirCalendarDatabase::EventFile, CalendarDatabaseError>
+VdirCalendarDatabase::writableItemFile(const QString &calendarIdentifier, const QString &fileName)
+{
+    if (auto denied = accessError())
+        return *denied;
+    const auto folder = findCalendar(calendarIdentifier);
+    if (!folder)
+        return error(QStringLiteral("The calendar no longer exists."));
+    if (!folder->calendar.isWritable)
+        return readOnlyCalendar();
+    if (!isItemFileName(fileName) || fileName.contains(u'/') || fileName.contains(QChar(u'\0')))
+        return error(QStringLiteral("%1 is no name for an event file.").arg(fileName));
+    return EventFile{*folder, fileName, QDir(folder->path).filePath(fileName)};
+}
+
+std::variant<CalendarDatabase::FormerContent, CalendarDatabaseError>
+VdirCalendarDatabase::putItemFile(const QString &calendarIdentifier, const QString &fileName, const QByteArray &text)
+{
+    QMutexLocker lock(&m_cacheLock);
+    auto target = writableItemFile(calendarIdentifier, fileName);
+    if (auto *failure = std::get_if<CalendarDatabaseError>(&target))
+        return *failure;
+    const EventFile &file = std::get<EventFile>(target);
+    FormerContent former;
+    if (QFileInfo::exists(file.path)) {
+        auto data = readItemFile(file.path);
+        if (auto *reason = std::get_if<QString>(&data))
+            return error(QStringLiteral("The event's file could not be read: %1.").arg(*reason));
+        former = std::get<QByteArray>(data);
+    }
+    forget(file);
+    if (auto failure = writeFile(file.path, text))
+        return *failure;
+    return former;
+}
+
+std::optional<CalendarDatabaseError> VdirCalendarDatabase::restoreItemFile(const QString &calendarIdentifier,
+                                                                          const QString &fileName,
+                                                                          const FormerContent &former)
+{
+    QMutexLocker lock(&m_cacheLock);
+    auto target = writableItemFile(calendarIdentifier, fileName);
+    if (auto *failure = std::get_if<CalendarDatabaseError>(&target))
+        return *failure;
+    const EventFile &file = std::get<EventFile>(target);
+    forget(file);
+    if (former)
+        return writeFile(file.path, *former);
+    QFile doomed(file.path);
+    if (doomed.exists() && !doomed.remove())
+        return error(QStringLiteral("The event's file could not be removed: %1.").arg(doomed.errorString()));
+    return std::nullopt;
+}
+
 QStringList VdirCalendarDatabase::unreadableFiles()
 {
     QMutexLocker lock(&m_cacheLock);

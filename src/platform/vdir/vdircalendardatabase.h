@@ -90,6 +90,12 @@ public:
     std::optional<CalendarDatabaseError> removeEvent(const DeviceEvent &event) override;
     SeriesResult saveSeries(const DeviceSeries &series) override;
     QStringList unreadableFiles() override;
+    QHash<QString, QString> itemFilesByUid(const QString &calendarIdentifier) override;
+    FormerContent itemFileContent(const QString &calendarIdentifier, const QString &fileName) override;
+    std::variant<FormerContent, CalendarDatabaseError> putItemFile(const QString &calendarIdentifier, const QString &fileName,
+                                                                  const QByteArray &text) override;
+    std::optional<CalendarDatabaseError> restoreItemFile(const QString &calendarIdentifier, const QString &fileName,
+                                                         const FormerContent &former) override;
 
 private:
     struct CalendarFolder
@@ -151,6 +157,8 @@ private:
     Layout scanLayout();
     CalendarFolder calendarFolder(const QFileInfo &source, const QFileInfo &folder) const;
     std::optional<CalendarFolder> findCalendar(const QString &identifier);
+    std::variant<EventFile, CalendarDatabaseError> writableItemFile(const QString &calendarIdentifier,
+                                                                    const QString &fileName);
     std::variant<EventFile, CalendarDatabaseError> locateEvent(const QString &identifier);
 
     static std::optional<FileStamp> stampOf(const QString &path);

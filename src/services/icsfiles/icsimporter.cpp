@@ -23,20 +23,6 @@ QString untitled()
     return QStringLiteral("(No title)");
 }
 
-// The value of the first line named `name` in a component's text, unfolded; for naming items
-// that libical cannot read.
-QByteArray lineValue(const QByteArray &text, const QByteArray &name)
-{
-    const QByteArray unfolded = QByteArray(text).replace("\r\n ", "").replace("\n ", "");
-    for (const QByteArray &line : unfolded.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.size() > name.size() && trimmed.startsWith(name)
-            && (trimmed[name.size()] == ':' || trimmed[name.size()] == ';'))
-            return trimmed.mid(trimmed.indexOf(':') + 1);
-    }
-    return {};
-}
-
 // A UID for an item without one, the same whenever the same item is read again. DTSTAMP says
 // when the file was written, not what the item is, so it does not count.
 QByteArray derivedUid(const QByteArray &text)
@@ -236,6 +222,18 @@ qsizetype ImportFile::eventCount() const
     return count;
 }
 
+QByteArray IcsImporter::lineValue(const QByteArray &text, const QByteArray &name)
+{
+    const QByteArray unfolded = QByteArray(text).replace("\r\n ", "").replace("\n ", "");
+    for (const QByteArray &line : unfolded.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.size() > name.size() && trimmed.startsWith(name)
+            && (trimmed[name.size()] == ':' || trimmed[name.size()] == ';'))
+            return trimmed.mid(trimmed.indexOf(':') + 1);
+    }
+    return {};
+}
+
 QString IcsImporter::notACalendarMessage()
 {
     return QStringLiteral("This is not a calendar file (.ics), so nothing could be imported from it.");
@@ -264,14 +262,14 @@ ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, I
     int position = 0;
     for (const IcsText::Component &component : components) {
         if (component.name == "VTIMEZONE") {
-            zones.insert(lineValue(component.text, "TZID"), component.text);
+            zones.insert(IcsImporter::lineValue(component.text, "TZID"), component.text);
             continue;
         }
         if (component.name != "VEVENT")
             continue;
         ++position;
         if (!component.isComplete) {
-            const QString title = QString::fromUtf8(lineValue(component.text, "SUMMARY"));
+            const QString title = QString::fromUtf8(IcsImporter::lineValue(component.text, "SUMMARY"));
             file.skipped.append({title.isEmpty() ? QStringLiteral("Event %1").arg(position) : title,
                                  QStringLiteral("the file ends before the event does")});
             continue;
@@ -290,18 +288,22 @@ ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, I
     QHash<QByteArray, bool> systemZones;
     for (const QByteArray &uid : std::as_const(order)) {
         const QByteArray &events = texts[uid];
-        QByteArray item = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+        const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Dayloom//Dayloom//EN\r\n";
+        QByteArray item = head;
+        QByteArray stored = head;
         for (const QByteArray &tzid : zoneNames(events)) {
             auto known = systemZones.constFind(tzid);
             if (known == systemZones.cend())
                 known = systemZones.insert(tzid, isSystemZone(tzid));
             if (!*known)
                 item += zones.value(tzid);
+            stored += zones.value(tzid);
         }
         item += events + "END:VCALENDAR\r\n";
+        stored += events + "END:VCALENDAR\r\n";
         auto parsed = VdirCalendarDatabaseItem::parse(item, calendar);
         if (const auto *reason = std::get_if<QString>(&parsed)) {
-            const QString title = QString::fromUtf8(lineValue(events, "SUMMARY"));
+            const QString title = QString::fromUtf8(IcsImporter::lineValue(events, "SUMMARY"));
             file.skipped.append({title.isEmpty() ? QString::fromUtf8(uid) : title, *reason});
             continue;
         }
@@ -310,6 +312,7 @@ ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, I
             file.organizer = organizerOf(icalcomponent_get_first_component(readable.component(), ICAL_VEVENT_COMPONENT));
         ImportedItem imported = itemOf(readable, uid, calendar, now);
         imported.isUidDerived = !texts.isEmpty() && uid.endsWith("@derived.dayloom");
+        imported.text = stored;
         file.items.append(std::move(imported));
     }
     return file;

@@ -24,6 +24,9 @@ struct ImportedItem
     bool repeats = false;
     // By recurrence identity (empty for an item that does not repeat).
     QList<std::pair<QString, CalendarEvent>> occurrences;
+    // The item as a calendar file of its own: its components as the file gave them, with every
+    // VTIMEZONE they use. What a calendar folder keeps of it.
+    QByteArray text;
 };
 
 // An item that could not be read, and why.
@@ -84,6 +87,9 @@ public:
     static constexpr int kYearsAhead = 2;
 
     static QString notACalendarMessage();
+    // The value of the first line named `name` in a component's text, unfolded; for reading
+    // what libical is not asked for.
+    static QByteArray lineValue(const QByteArray &text, const QByteArray &name);
 
     // Reads `data`; repeating items are expanded into occurrences, dates in `calendar`.
     static ImportFile read(const QByteArray &data, const Calendar &calendar, Instant now);

@@ -381,6 +381,18 @@ QVariantList LocalCalendarSync::calendarList() const
     return list;
 }
 
+QList<CalendarInfo> LocalCalendarSync::writableCalendars() const
+{
+    QList<CalendarInfo> writable;
+    if (!m_isEnabled || !m_hasAccess)
+        return writable;
+    for (const CalendarInfo &calendar : m_calendars) {
+        if (calendar.canEdit)
+            writable.append(calendar);
+    }
+    return writable;
+}
+
 QString LocalCalendarSync::unreadableText(const QString &calendarId) const
 {
     QStringList names;

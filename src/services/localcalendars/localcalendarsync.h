@@ -100,6 +100,9 @@ public:
     const std::optional<QString> &newEventCalendarID() const { return m_newEventCalendarID; }
     QString newEventCalendarText() const { return m_newEventCalendarID.value_or(QString()); }
     EventStore *store() const;
+    CalendarDatabase &database() const { return m_database; }
+    // The calendars whose events may be written, for choices of where events go.
+    QList<CalendarInfo> writableCalendars() const;
 
     // Keeps `store` weakly, installs the write-back hooks in it and, once, re-imports on every
     // change of the database.
