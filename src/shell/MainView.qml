@@ -179,6 +179,13 @@ FocusScope {
         files: calendarFiles
     }
 
+    ExportSheet {
+        id: exportSheet
+        objectName: "exportSheet"
+        files: calendarFiles
+        onChooseFile: exportDialog.open()
+    }
+
     FileDialog {
         id: importDialog
         title: "Import Calendar File"
@@ -221,7 +228,7 @@ FocusScope {
     }
     function chooseExportFile() {
         menuState.closeMenu()
-        exportDialog.open()
+        exportSheet.open()
     }
     // Shows the preview of a calendar file (a URL, or a path handed over by a later launch).
     function openCalendarFile(file) {

@@ -322,18 +322,101 @@ void CalendarFiles::undoImport()
     setStatus(QStringLiteral("The import was undone."));
 }
 
+// ---- export
+
+namespace {
+
+// The fixed choices of the export sheet before the calendars of this computer.
+const QStringList kExportCalendarNames{QStringLiteral("All Calendars"), QStringLiteral("Dayloom on this computer"),
+                                       QStringLiteral("Google Calendar")};
+const QStringList kExportCalendarKeys{QString(), QStringLiteral("Local"), QStringLiteral("Google")};
+
+}
+
+QStringList CalendarFiles::exportCalendars() const
+{
+    QStringList names = kExportCalendarNames;
+    if (m_localCalendars) {
+        for (const CalendarInfo &calendar : m_localCalendars->calendars())
+            names.append(calendar.title + QStringLiteral(" (") + calendar.source + u')');
+    }
+    return names;
+}
+
+QStringList CalendarFiles::exportRanges()
+{
+    return {QStringLiteral("All Dates"), QStringLiteral("From Today On"), QStringLiteral("This Month"),
+            QStringLiteral("This Year")};
+}
+
+void CalendarFiles::setExportCalendarIndex(int index)
+{
+    if (index == m_exportCalendarIndex || index < 0 || index >= exportCalendars().size())
+        return;
+    m_exportCalendarIndex = index;
+    emit exportChoiceChanged();
+}
+
+void CalendarFiles::setExportRangeIndex(int index)
+{
+    if (index == m_exportRangeIndex || index < 0 || index >= exportRanges().size())
+        return;
+    m_exportRangeIndex = index;
+    emit exportChoiceChanged();
+}
+
+ExportSelection CalendarFiles::exportSelection() const
+{
+    ExportSelection selection;
+    if (m_exportCalendarIndex > 0 && m_exportCalendarIndex < kExportCalendarKeys.size()) {
+        selection.calendar = kExportCalendarKeys[m_exportCalendarIndex];
+    } else if (m_exportCalendarIndex >= kExportCalendarKeys.size() && m_localCalendars) {
+        const QList<CalendarInfo> &calendars = m_localCalendars->calendars();
+        const qsizetype at = m_exportCalendarIndex - kExportCalendarKeys.size();
+        if (at < calendars.size())
+            selection.calendar = calendars[at].id;
+    }
+    const Calendar calendar = m_store ? m_store->calendar() : Calendar::current();
+    const QDate today = calendar.dateOf(Clock::shared().now());
+    switch (m_exportRangeIndex) {
+    case 1:
+        selection.from = today;
+        break;
+    case 2:
+        selection.from = QDate(today.year(), today.month(), 1);
+        selection.to = selection.from->addMonths(1).addDays(-1);
+        break;
+    case 3:
+        selection.from = QDate(today.year(), 1, 1);
+        selection.to = QDate(today.year(), 12, 31);
+        break;
+    default:
+        break;
+    }
+    return selection;
+}
+
+QString CalendarFiles::exportCountText() const
+{
+    if (!m_store)
+        return {};
+    const qsizetype count = IcsExporter::select(m_store->events(), exportSelection(), m_store->calendar()).size();
+    return countOf(count, QStringLiteral("1 event will be exported."), QStringLiteral("%1 events will be exported."));
+}
+
 bool CalendarFiles::exportTo(const QUrl &url)
 {
     if (!m_store)
         return false;
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    const QByteArray text = IcsExporter(m_store->calendar(), &identities(), Clock::shared().now()).write(m_store->events());
+    const QList<CalendarEvent> chosen = IcsExporter::select(m_store->events(), exportSelection(), m_store->calendar());
+    const QByteArray text = IcsExporter(m_store->calendar(), &identities(), Clock::shared().now()).write(chosen);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         setStatus(QStringLiteral("Couldn't export to %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
         return false;
     }
-    setStatus(countOf(m_store->events().size(), QStringLiteral("Exported 1 event to %2."), QStringLiteral("Exported %1 events to %2."))
+    setStatus(countOf(chosen.size(), QStringLiteral("Exported 1 event to %2."), QStringLiteral("Exported %1 events to %2."))
                       .arg(QFileInfo(path).fileName()));
     return true;
 }

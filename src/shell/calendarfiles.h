@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eventstore.h"
+#include "icsexporter.h"
 #include "icsfolderimporter.h"
 #include "localcalendarsync.h"
 #include "icsidentities.h"
@@ -47,6 +48,12 @@ class CalendarFiles : public QObject
     Q_PROPERTY(bool canImport READ canImport NOTIFY canImportChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged) // what the last action did
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY statusChanged)
+    // What "Export…" writes: all calendars or one, all dates or a range around today.
+    Q_PROPERTY(QStringList exportCalendars READ exportCalendars NOTIFY targetsChanged)
+    Q_PROPERTY(int exportCalendarIndex READ exportCalendarIndex WRITE setExportCalendarIndex NOTIFY exportChoiceChanged)
+    Q_PROPERTY(QStringList exportRanges READ exportRanges CONSTANT)
+    Q_PROPERTY(int exportRangeIndex READ exportRangeIndex WRITE setExportRangeIndex NOTIFY exportChoiceChanged)
+    Q_PROPERTY(QString exportCountText READ exportCountText NOTIFY exportChoiceChanged)
 
 public:
     explicit CalendarFiles(QObject *parent = nullptr);
@@ -73,6 +80,14 @@ public:
     bool canImport() const;
     QString statusText() const { return m_statusText; }
     bool canUndo() const { return m_lastImport.has_value() || m_lastFolderImport.has_value(); }
+    QStringList exportCalendars() const;
+    int exportCalendarIndex() const { return m_exportCalendarIndex; }
+    void setExportCalendarIndex(int index);
+    static QStringList exportRanges();
+    int exportRangeIndex() const { return m_exportRangeIndex; }
+    void setExportRangeIndex(int index);
+    QString exportCountText() const;
+    ExportSelection exportSelection() const;
 
     // Reads the file and shows what importing it would do; nothing is written. Large files are
     // read on another thread while the window goes on.
@@ -85,7 +100,7 @@ public:
     Q_INVOKABLE void importFile();
     Q_INVOKABLE void closePreview();
     Q_INVOKABLE void undoImport();
-    // Writes every event to the file; answers whether it was written.
+    // Writes the chosen events to the file; answers whether it was written.
     Q_INVOKABLE bool exportTo(const QUrl &url);
 
 signals:
@@ -94,6 +109,7 @@ signals:
     void isReadingChanged();
     void targetIndexChanged();
     void targetsChanged();
+    void exportChoiceChanged();
     void canImportChanged();
     void statusChanged();
 
@@ -120,4 +136,6 @@ private:
     QString m_statusText;
     std::optional<ImportOutcome> m_lastImport;
     std::optional<FolderImportOutcome> m_lastFolderImport;
+    int m_exportCalendarIndex = 0;
+    int m_exportRangeIndex = 0;
 };

@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(m_files->hasPreview(), !wasReading);
     }
 
-    void exportWritesEveryEvent()
+    void exportWritesTheChosenEvents()
     {
         waitFor(m_files->readFile(importFixture("series.ics")));
         m_files->setTargetIndex(0);
@@ -155,6 +155,17 @@ private slots:
         QCOMPARE(m_files->statusText(), QStringLiteral("Exported 5 events to all.ics."));
         QVERIFY(readAll(path).contains("UID:choir@example.org"));
         QVERIFY(!m_files->exportTo(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing/all.ics")))));
+
+        // One calendar, a range of dates: the count follows the choice, and so does the file.
+        QCOMPARE(m_files->exportCountText(), u"5 events will be exported."_qs);
+        m_files->setExportRangeIndex(2); // this month: March 2026
+        QCOMPARE(m_files->exportCountText(), u"4 events will be exported."_qs);
+        m_files->setExportCalendarIndex(2); // Google Calendar
+        QCOMPARE(m_files->exportCountText(), u"0 events will be exported."_qs);
+        m_files->setExportCalendarIndex(1); // Dayloom's own
+        QVERIFY(m_files->exportTo(QUrl::fromLocalFile(path)));
+        QCOMPARE(m_files->statusText(), u"Exported 4 events to all.ics."_qs);
+        QVERIFY(!readAll(path).contains("20260406"));
     }
 
 private:

@@ -118,6 +118,13 @@ QByteArray invitation()
            "DTSTART:20260317T150000Z\r\nDTEND:20260317T160000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+void openExportSheet(QQuickWindow *window)
+{
+    if (QObject *sheet = window->findChild<QObject *>(QStringLiteral("exportSheet")))
+        QMetaObject::invokeMethod(sheet, "open");
+    settle(400);
+}
+
 void search(QQuickWindow *window, const QString &query)
 {
     if (QObject *field = window->findChild<QObject *>(QStringLiteral("searchField")))
@@ -144,6 +151,7 @@ QList<ShellShot> shellShots()
          [](QQuickWindow *w) { previewFile(w, QStringLiteral("invite.ics"), invitation(), false); }},
         {QStringLiteral("import-not-a-calendar-900x640"), root, {900, 640},
          [](QQuickWindow *w) { previewFile(w, QStringLiteral("photo.ics"), QByteArray("\xff\xd8\xff\xe0JFIF", 8), false); }},
+        {QStringLiteral("export-sheet-900x640"), root, {900, 640}, openExportSheet},
         {QStringLiteral("search-results-900x640"), root, {900, 640}, [](QQuickWindow *w) { search(w, QStringLiteral("lun")); }},
         {QStringLiteral("search-results-1400x900"), root, {1400, 900}, [](QQuickWindow *w) { search(w, QStringLiteral("lun")); }},
         {QStringLiteral("search-nothing-900x640"), root, {900, 640}, [](QQuickWindow *w) { search(w, QStringLiteral("zebra")); }},

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dayloom.Ui
+import Dayloom.Shell
+
+// What "Export…" writes, before the file is chosen: every calendar or one, every date or a range
+// around today, and how many events that is.
+//   ExportSheet { files: calendarFiles; onChooseFile: exportDialog.open() }
+ModalSheet {
+    id: sheet
+
+    required property CalendarFiles files
+    signal chooseFile()
+
+    title: "Export Events"
+    saveText: "Choose File…"
+    onSaved: sheet.chooseFile()
+    onOpened: sheet.files.exportChoiceChanged()
+
+    FormView {
+        anchors.fill: parent
+
+        FormSection {
+            title: "Events"
+            footer: sheet.files.exportCountText
+            FormRow {
+                label: "Calendar"
+                ComboBox {
+                    objectName: "exportCalendar"
+                    Layout.fillWidth: true
+                    model: sheet.files.exportCalendars
+                    currentIndex: sheet.files.exportCalendarIndex
+                    Accessible.name: "Calendar"
+                    onActivated: (index) => sheet.files.exportCalendarIndex = index
+                }
+            }
+            FormRow {
+                label: "Dates"
+                ComboBox {
+                    objectName: "exportRange"
+                    Layout.fillWidth: true
+                    model: sheet.files.exportRanges
+                    currentIndex: sheet.files.exportRangeIndex
+                    Accessible.name: "Dates"
+                    onActivated: (index) => sheet.files.exportRangeIndex = index
+                }
+            }
+        }
+    }
+}
