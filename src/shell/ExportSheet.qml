@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Dayloom.Ui
+import Dayloom.Editor
 import Dayloom.Shell
 
 // What "Export…" writes, before the file is chosen: every calendar or one, every date or a range
@@ -26,9 +27,9 @@ ModalSheet {
             footer: sheet.files.exportCountText
             FormRow {
                 label: "Calendar"
-                ComboBox {
+                PickerField {
                     objectName: "exportCalendar"
-                    Layout.fillWidth: true
+                    Layout.preferredWidth: 260
                     model: sheet.files.exportCalendars
                     currentIndex: sheet.files.exportCalendarIndex
                     Accessible.name: "Calendar"
@@ -37,9 +38,9 @@ ModalSheet {
             }
             FormRow {
                 label: "Dates"
-                ComboBox {
+                PickerField {
                     objectName: "exportRange"
-                    Layout.fillWidth: true
+                    Layout.preferredWidth: 260
                     model: sheet.files.exportRanges
                     currentIndex: sheet.files.exportRangeIndex
                     Accessible.name: "Dates"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Dayloom.Ui
+import Dayloom.Editor
 import Dayloom.Shell
 
 // What importing a calendar file would do, before anything is written: the number of events and
@@ -125,9 +126,9 @@ ModalSheet {
             footer: "Choose the calendar the events go to."
             FormRow {
                 label: "Import into"
-                ComboBox {
+                PickerField {
                     objectName: "importTarget"
-                    Layout.fillWidth: true
+                    Layout.preferredWidth: 260
                     model: sheet.files.targets
                     currentIndex: sheet.files.targetIndex
                     displayText: currentIndex < 0 ? "Choose a Calendar" : currentText

@@ -116,6 +116,25 @@ private slots:
         QVERIFY(eventSummaries(model.data(model.index(1), UpcomingModel::EventsRole)).value(0).toMap().value(u"isAllDay"_qs).toBool());
     }
 
+    // An overnight event is listed on the day it ends by when it ends, not by a start time that
+    // would read as that day's evening.
+    void anOvernightEventReadsUntilOnItsSecondDay()
+    {
+        Store store({timedEvent(u"Night shift"_qs, kToday, QTime(22, 0), QTime(23, 59))});
+        CalendarEvent shift = store.store.events().constFirst();
+        shift.endTime = at(kToday.addDays(1), QTime(8, 0));
+        store.store.update(shift);
+        store.preferences.setBool(CalendarPreferences::showHolidaysKey, false);
+        UpcomingModel model;
+        model.setStore(&store.store);
+        QCOMPARE(groupLabels(model), (QStringList{u"Today"_qs, u"Tomorrow"_qs}));
+        const auto startText = [&](int row) {
+            return eventSummaries(model.data(model.index(row), UpcomingModel::EventsRole)).value(0).toMap().value(u"startText"_qs).toString();
+        };
+        QCOMPARE(startText(0), u"10:00 PM"_qs);
+        QCOMPARE(startText(1), u"Until 8:00 AM"_qs);
+    }
+
     void switchingHolidaysOffCanEmptyTheList()
     {
         Store store;

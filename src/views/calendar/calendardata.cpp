@@ -59,6 +59,20 @@ QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store)
     };
 }
 
+QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store, Instant day)
+{
+    QVariantMap summary = eventSummary(event, store);
+    const Calendar &calendar = store.calendar();
+    if (event.isAllDay || !(event.startTime < calendar.startOfDay(day)))
+        return summary;
+    const bool endsThatDay = event.endTime <= calendar.addDays(calendar.startOfDay(day), 1);
+    summary.insert(QStringLiteral("startText"), endsThatDay ? QStringLiteral("Until ") + CalendarFormat::shortTime(event.endTime, calendar)
+                                                            : QStringLiteral("All day"));
+    summary.insert(QStringLiteral("compactStartText"),
+                   endsThatDay ? QStringLiteral("\u2192") + CalendarFormat::compactTime(event.endTime, calendar) : QString());
+    return summary;
+}
+
 std::optional<CalendarEvent> findEvent(const EventStore &store, const QString &eventId)
 {
     const auto &events = store.events();

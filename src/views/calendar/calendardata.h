@@ -49,6 +49,10 @@ QList<Holiday> shownHolidays(const EventStore &store, Instant day);
 // An event as the views read it: eventId, title, colour, isAllDay, startText (9:00 AM) and
 // compactStartText (9:00a).
 QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store);
+// The same, as a list of `day` shows it: a timed event that began on an earlier day reads
+// "Until 8:00 AM" on the day it ends and "All day" on the days between, never its start time as
+// if it began that day.
+QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store, Instant day);
 
 // The stored event with this id, if any.
 std::optional<CalendarEvent> findEvent(const EventStore &store, const QString &eventId);

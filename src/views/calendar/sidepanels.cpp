@@ -162,7 +162,7 @@ void UpcomingModel::refresh()
                 group.holidays.append(holiday.name);
             QVariantList daySummaries;
             for (const CalendarEvent &event : events->visibleEventsForDay(day))
-                daySummaries.append(eventSummary(event, *events));
+                daySummaries.append(eventSummary(event, *events, day));
             if (group.holidays.isEmpty() && daySummaries.isEmpty())
                 continue;
             group.date = day;
