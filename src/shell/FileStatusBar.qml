@@ -37,12 +37,14 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 12
 
-        BusyIndicator {
+        ProgressBar {
+            objectName: "readProgress"
             visible: bar.files.isReading
-            running: visible
-            Layout.preferredWidth: 22
-            Layout.preferredHeight: 22
-            padding: 0
+            Layout.preferredWidth: 120
+            from: 0
+            to: 1
+            value: bar.files.readProgress
+            Accessible.name: "Reading the calendar file"
         }
         Label {
             objectName: "fileStatusText"

@@ -23,7 +23,18 @@ QString countOf(qsizetype count, const QString &one, const QString &many)
 
 }
 
-CalendarFiles::CalendarFiles(QObject *parent) : QObject(parent) {}
+CalendarFiles::CalendarFiles(QObject *parent) : QObject(parent)
+{
+    // A large file is read on another thread; the bar shows how far it got a few times a second.
+    m_progressTimer.setInterval(100);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        const double shown = m_readProgress ? m_readProgress->permille / 1000.0 : 0;
+        if (shown != m_readProgressShown) {
+            m_readProgressShown = shown;
+            emit readProgressChanged();
+        }
+    });
+}
 
 CalendarFiles::~CalendarFiles() = default;
 
@@ -193,7 +204,8 @@ void CalendarFiles::openPath(const QString &path)
 namespace {
 
 // What reading a file answers: the file as read, or why it could not be read.
-ImportFile readCalendarFile(const QString &path, const Calendar &calendar, Instant now)
+ImportFile readCalendarFile(const QString &path, const Calendar &calendar, Instant now,
+                            const std::shared_ptr<ReadProgress> &progress)
 {
     QFile file(path);
     ImportFile failed;
@@ -205,7 +217,7 @@ ImportFile readCalendarFile(const QString &path, const Calendar &calendar, Insta
         failed.error = QStringLiteral("The file is too large to be a calendar.");
         return failed;
     }
-    return IcsImporter::read(file.readAll(), calendar, now);
+    return IcsImporter::read(file.readAll(), calendar, now, progress.get());
 }
 
 }
@@ -220,7 +232,9 @@ QCoro::Task<> CalendarFiles::readFile(const QString &path)
     QPointer<CalendarFiles> self(this);
     const Calendar calendar = m_store->calendar();
     const Instant now = Clock::shared().now();
-    const ImportFile file = co_await QtConcurrent::run(readCalendarFile, path, calendar, now);
+    const auto progress = std::make_shared<ReadProgress>();
+    m_readProgress = progress;
+    const ImportFile file = co_await QtConcurrent::run(readCalendarFile, path, calendar, now, progress);
     // Cancelled, replaced by a later file, or gone meanwhile: nothing to show.
     if (!self || reading != m_reading || !m_store)
         co_return;
@@ -232,6 +246,8 @@ QCoro::Task<> CalendarFiles::readFile(const QString &path)
 void CalendarFiles::cancelReading()
 {
     ++m_reading;
+    if (m_readProgress)
+        m_readProgress->cancelled = true;
     setReading(false);
 }
 
@@ -240,6 +256,14 @@ void CalendarFiles::setReading(bool reading)
     if (reading == m_isReading)
         return;
     m_isReading = reading;
+    m_readProgressShown = 0;
+    if (reading) {
+        m_progressTimer.start();
+    } else {
+        m_progressTimer.stop();
+        m_readProgress.reset();
+    }
+    emit readProgressChanged();
     emit isReadingChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "icsimporter.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -34,6 +35,7 @@ class CalendarFiles : public QObject
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY previewChanged)
     // A file is being read, away from the window's thread; cancelReading() forgets it.
     Q_PROPERTY(bool isReading READ isReading NOTIFY isReadingChanged)
+    Q_PROPERTY(double readProgress READ readProgress NOTIFY readProgressChanged) // 0 to 1 while reading
     Q_PROPERTY(QString fileName READ fileName NOTIFY previewChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY previewChanged) // a file that is no calendar
     Q_PROPERTY(bool isInvitation READ isInvitation NOTIFY previewChanged)
@@ -66,6 +68,7 @@ public:
 
     bool hasPreview() const { return m_file.has_value(); }
     bool isReading() const { return m_isReading; }
+    double readProgress() const { return m_readProgressShown; }
     QString fileName() const { return m_fileName; }
     QString errorText() const { return m_file ? m_file->error : QString(); }
     bool isInvitation() const;
@@ -107,6 +110,7 @@ signals:
     void storeChanged();
     void previewChanged();
     void isReadingChanged();
+    void readProgressChanged();
     void targetIndexChanged();
     void targetsChanged();
     void exportChoiceChanged();
@@ -132,6 +136,9 @@ private:
     QString m_fileName;
     int m_targetIndex = -1;
     bool m_isReading = false;
+    std::shared_ptr<ReadProgress> m_readProgress; // of the file being read
+    double m_readProgressShown = 0;
+    QTimer m_progressTimer;
     int m_reading = 0; // counts the files asked for, so that only the last one read is shown
     QString m_statusText;
     std::optional<ImportOutcome> m_lastImport;

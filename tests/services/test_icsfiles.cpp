@@ -400,6 +400,19 @@ private slots:
         QCOMPARE(name == uid + u".ics"_qs, kept);
     }
 
+    // A long read tells how far it got and stops when asked, leaving nothing half read.
+    void readsReportProgressAndStopWhenCancelled()
+    {
+        const QByteArray data = importFixture(u"series.ics"_qs);
+        ReadProgress progress;
+        QCOMPARE(IcsImporter::read(data, kNewYork, kNow, &progress).items.size(), 1);
+        QCOMPARE(progress.permille.load(), 1000);
+
+        ReadProgress stopped;
+        stopped.cancelled = true;
+        QVERIFY(IcsImporter::read(data, kNewYork, kNow, &stopped).items.isEmpty());
+    }
+
     void windowsZoneNames()
     {
         const ImportFile file = IcsImporter::read(importFixture(QStringLiteral("windows-zone.ics")), kNewYork, kNow);

@@ -118,6 +118,24 @@ QByteArray invitation()
            "DTSTART:20260317T150000Z\r\nDTEND:20260317T160000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// A file large enough to be caught while it is read: the status bar with its progress.
+void readLargeFile(QQuickWindow *window)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Archive//EN\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "BEGIN:VEVENT\r\nUID:archive-" + QByteArray::number(i) + "@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                "SUMMARY:Archived meeting\r\nDTSTART:20250101T090000Z\r\nDURATION:PT1H\r\nEND:VEVENT\r\n";
+    text += "END:VCALENDAR\r\n";
+    const QString path = QDir::temp().filePath(QStringLiteral("archive.ics"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    file.close();
+    if (QObject *files = calendarFilesOf(window))
+        QMetaObject::invokeMethod(files, "openPath", Q_ARG(QString, path));
+    settle(350);
+}
+
 void openExportSheet(QQuickWindow *window)
 {
     if (QObject *sheet = window->findChild<QObject *>(QStringLiteral("exportSheet")))
@@ -152,6 +170,7 @@ QList<ShellShot> shellShots()
         {QStringLiteral("import-not-a-calendar-900x640"), root, {900, 640},
          [](QQuickWindow *w) { previewFile(w, QStringLiteral("photo.ics"), QByteArray("\xff\xd8\xff\xe0JFIF", 8), false); }},
         {QStringLiteral("export-sheet-900x640"), root, {900, 640}, openExportSheet},
+        {QStringLiteral("import-reading-900x640"), root, {900, 640}, readLargeFile},
         {QStringLiteral("search-results-900x640"), root, {900, 640}, [](QQuickWindow *w) { search(w, QStringLiteral("lun")); }},
         {QStringLiteral("search-results-1400x900"), root, {1400, 900}, [](QQuickWindow *w) { search(w, QStringLiteral("lun")); }},
         {QStringLiteral("search-nothing-900x640"), root, {900, 640}, [](QQuickWindow *w) { search(w, QStringLiteral("zebra")); }},

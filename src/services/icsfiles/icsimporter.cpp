@@ -239,7 +239,7 @@ QString IcsImporter::notACalendarMessage()
     return QStringLiteral("This is not a calendar file (.ics), so nothing could be imported from it.");
 }
 
-ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, Instant now)
+ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, Instant now, ReadProgress *progress)
 {
     ImportFile file;
     QByteArray start = data.left(64).trimmed();
@@ -286,7 +286,16 @@ ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, I
     }
 
     QHash<QByteArray, bool> systemZones;
+    qsizetype done = 0;
     for (const QByteArray &uid : std::as_const(order)) {
+        // Splitting the file takes the first tenth; reading the items the rest.
+        if (progress) {
+            if (progress->cancelled) {
+                file.items.clear();
+                return file;
+            }
+            progress->permille = int(100 + 900 * done++ / order.size());
+        }
         const QByteArray &events = texts[uid];
         const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Dayloom//Dayloom//EN\r\n";
         QByteArray item = head;
@@ -315,6 +324,8 @@ ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, I
         imported.text = stored;
         file.items.append(std::move(imported));
     }
+    if (progress)
+        progress->permille = 1000;
     return file;
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 class EventStore;
@@ -45,6 +46,13 @@ struct ImportFile
     QList<ImportedItem> items;
     QList<SkippedItem> skipped;
     qsizetype eventCount() const;
+};
+
+// Lets another thread follow a long read and stop it.
+struct ReadProgress
+{
+    std::atomic<int> permille{0};       // how much of the file is read, 0 to 1000
+    std::atomic<bool> cancelled{false}; // set to stop the read; it then answers no items
 };
 
 // How many events of a file an import adds, updates and leaves, counted by occurrence.
@@ -92,7 +100,8 @@ public:
     static QByteArray lineValue(const QByteArray &text, const QByteArray &name);
 
     // Reads `data`; repeating items are expanded into occurrences, dates in `calendar`.
-    static ImportFile read(const QByteArray &data, const Calendar &calendar, Instant now);
+    static ImportFile read(const QByteArray &data, const Calendar &calendar, Instant now,
+                           ReadProgress *progress = nullptr);
 
     IcsImporter(EventStore &store, IcsIdentities &identities);
 
