@@ -113,6 +113,8 @@ public:
     {
         return m_kind == Kind::Radicale ? QStringLiteral("/alice/") : QStringLiteral("/user/calendars/");
     }
+    // Where Radicale keeps the user's collections as folders of .ics files.
+    QString radicaleUserFolder() const { return m_dir.path() + QStringLiteral("/collections/collection-root/alice"); }
     QString certificateFingerprint() const { return m_fingerprint; }
 
     // Makes a calendar collection in the user's home; `components` as in the CalDAV property.

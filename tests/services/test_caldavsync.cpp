@@ -1,3 +1,4 @@
+#include "caldavaccountstore.h"
 #include "caldavcalendarsync.h"
 #include "caldavdiscovery.h"
 #include "caldavfolderstate.h"
@@ -7,6 +8,7 @@
 #include "awaittask.h"
 #include "caldavtestserver.h"
 #include "faultproxy.h"
+#include "memorysecretstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -386,6 +388,63 @@ private slots:
         QCOMPARE(itemFiles(folder).size(), 5);
         QCOMPARE(server->members(collection).size(), 5);
         QVERIFY(CaldavFolderState::load(folder).conflicts.isEmpty());
+    }
+
+    // Signing in from a bare host keeps every event calendar as a folder of the calendar tree,
+    // which the calendars on this computer then list with the server's name and colour; removing
+    // the account removes only this computer's copies.
+    void accountSignInAndRemoval()
+    {
+        if (!m_hasRadicale)
+            QSKIP("radicale is not installed.");
+        const QString collection = m_radicale.makeCalendar(u"team"_qs, u"Team"_qs, u"#3A87ADFF"_qs);
+        QCOMPARE(m_radicale.put(collection + u"kickoff.ics", icsEvent("kickoff", "Kick-off")).status / 100, 2);
+        QTemporaryDir root;
+        QStringList shown;
+        CaldavAccountStore store(root.filePath(u"calendars"_qs), root.filePath(u"accounts.json"_qs),
+                                 [](const QString &) { return std::make_unique<MemorySecretStore>(); });
+        store.setCalendarShown([&](const QString &id, bool on) { shown.append((on ? u"+"_qs : u"-"_qs) + id); });
+
+        QVERIFY(!awaitTask(store.signInNow(m_radicale.hostAndPort(), u"alice"_qs, u"wrong"_qs)));
+        QCOMPARE(store.signInError(), u"The server did not accept the user name or password."_qs);
+        QVERIFY(store.accounts().isEmpty());
+
+        QVERIFY(awaitTask(store.signInNow(m_radicale.hostAndPort(), u"alice"_qs, u"secret"_qs)));
+        QCOMPARE(store.signInError(), QString());
+        QCOMPARE(store.accounts().size(), 1);
+        const CaldavAccount account = store.accounts().first();
+        const auto team = std::find_if(account.calendars.cbegin(), account.calendars.cend(),
+                                       [](const CaldavAccount::Calendar &c) { return c.name == u"Team"; });
+        QVERIFY(team != account.calendars.cend());
+        const int index = int(team - account.calendars.cbegin());
+        const QString id = store.calendarIdentifier(account, index);
+        QVERIFY(shown.contains(u"+"_qs + id));
+        QVERIFY(QFile::exists(store.calendarFolder(account, index) + u"/kickoff.ics"));
+        QVERIFY(store.accountRows().first().toMap().value(u"status"_qs).toString().startsWith(u"Last synchronised"_qs));
+
+        writeFile(root.filePath(u"access"_qs), "granted\n");
+        VdirCalendarDatabase database(root.filePath(u"calendars"_qs), root.filePath(u"access"_qs), QTimeZone::utc());
+        const auto calendar = database.calendar(id);
+        QVERIFY(calendar);
+        QCOMPARE(calendar->title, u"Team"_qs);
+        QCOMPARE(calendar->colour, u"#3A87AD"_qs);
+        QCOMPARE(calendar->sourceType, CalendarSourceType::CalDav);
+        QVERIFY(calendar->isWritable);
+
+        // The accounts survive a restart, without the password in the file.
+        {
+            CaldavAccountStore reopened(root.filePath(u"calendars"_qs), root.filePath(u"accounts.json"_qs),
+                                        [](const QString &) { return std::make_unique<MemorySecretStore>(); });
+            QCOMPARE(reopened.accounts().size(), 1);
+            QVERIFY(!readFile(root.filePath(u"accounts.json"_qs)).contains("secret"));
+        }
+
+        store.removeAccount(account.id);
+        QVERIFY(store.accounts().isEmpty());
+        QVERIFY(shown.contains(u"-"_qs + id));
+        QVERIFY(!QFileInfo::exists(store.calendarFolder(account, index)));
+        QVERIFY(store.notice().contains(u"on the server are unchanged"_qs));
+        QCOMPARE(m_radicale.members(collection), QStringList{u"kickoff.ics"_qs});
     }
 };
 

@@ -74,5 +74,5 @@ private:
     QString m_userName;
     QString m_password;
     QString m_trustedFingerprint;
-    std::chrono::milliseconds m_timeout{30000};
+    std::chrono::milliseconds m_timeout{90000}; // of silence: a large first listing keeps a slow server busy
 };
