@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QNetworkInformation>
 #include <QSaveFile>
 
 #include <vector>
@@ -77,6 +78,19 @@ CaldavAccountStore::CaldavAccountStore(QString calendarRoot, QString accountsFil
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(changeDelay);
     connect(&m_changeTimer, &QTimer::timeout, this, &CaldavAccountStore::syncNow);
+    watchNetwork();
+}
+
+// A pass as soon as the network comes back, where the system reports it.
+void CaldavAccountStore::watchNetwork()
+{
+    if (!QNetworkInformation::instance() && !QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
+        return;
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability reachability) {
+                if (reachability == QNetworkInformation::Reachability::Online)
+                    networkReturned();
+            });
 }
 
 CaldavAccountStore::~CaldavAccountStore() = default;
@@ -340,6 +354,7 @@ QCoro::Task<bool> CaldavAccountStore::signInNow(QString server, QString userName
     }
     setSignIn(false, QString());
     emit accountsChanged();
+    emit signedIn();
     co_await syncAccount(account.id);
     co_return true;
 }

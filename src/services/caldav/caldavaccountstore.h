@@ -98,6 +98,7 @@ public:
 
 signals:
     void accountsChanged();
+    void signedIn(); // an account was added
     void signInChanged();
     void noticeChanged();
 
@@ -114,6 +115,7 @@ private:
     QCoro::Task<> syncAccount(QString accountId);
     QCoro::Task<std::optional<QString>> passwordOf(QString accountId);
     void load();
+    void watchNetwork();
     void save();
     void prepareFolders(const CaldavAccount &account);
     void setSignIn(bool signingIn, QString error, QString fingerprint = {});
