@@ -116,8 +116,10 @@ void BM_CaldavPassChanges(benchmark::State &state)
         ++round;
         for (int i = 0; i < 50; ++i) {
             const int index = (round * 50 + i) % server.count;
-            server.radicale.put(QStringLiteral("/alice/bench/event-%1.ics").arg(index),
-                                item(index, "Changed " + QByteArray::number(round)));
+            const auto answer = server.radicale.put(QStringLiteral("/alice/bench/event-%1.ics").arg(index),
+                                                    item(index, "Changed " + QByteArray::number(round)));
+            if (answer.status / 100 != 2)
+                qFatal("the server refused a change: %d %s", answer.status, answer.body.constData());
         }
         state.ResumeTiming();
         const CaldavPassReport report = server.pass(folder);

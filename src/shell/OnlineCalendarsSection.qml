@@ -95,7 +95,8 @@ FormSection {
                         checked: calendarRow.modelData.enabled
                         onToggled: section.accounts.setCalendarEnabled(accountBlock.modelData.accountId,
                                                                        calendarRow.index, checked)
-                        Keys.onReturnPressed: toggle()
+                        Keys.onReturnPressed: { toggle(); toggled() }
+                        Keys.onEnterPressed: { toggle(); toggled() }
                     }
                 }
             }

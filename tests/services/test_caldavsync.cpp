@@ -60,6 +60,33 @@ QByteArray failureText(const CaldavPassReport &report)
     return report.failure ? report.failure->message.toUtf8() : QByteArray();
 }
 
+// A loopback HTTP server that answers every request with one fixed answer and keeps the
+// requests' headers.
+class CannedServer
+{
+public:
+    explicit CannedServer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_requests.append(socket->readAll());
+                socket->write(m_answer);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+    QList<QByteArray> m_requests;
+};
+
 QStringList itemFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
@@ -186,6 +213,20 @@ private slots:
         QVERIFY(std::holds_alternative<DavFailure>(refused));
         QCOMPARE(std::get<DavFailure>(refused).kind, DavFailure::Kind::Insecure);
         QCOMPARE(DavConnection::serverUrl(u"cloud.example.org"_qs), QUrl(u"https://cloud.example.org/"_qs));
+
+        // A redirect to another host is followed without the password.
+        CannedServer elsewhere("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        CannedServer redirecting("HTTP/1.1 307 Temporary Redirect\r\nLocation: http://localhost:"
+                                 + QByteArray::number(elsewhere.port()) + "/dav/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        DavConnection redirected(m_network, QUrl(u"http://127.0.0.1:%1/"_qs.arg(redirecting.port())), u"alice"_qs, u"secret"_qs);
+        const DavResult followed = awaitTask(redirected.send("PROPFIND", redirected.server()));
+        QVERIFY(std::holds_alternative<DavReply>(followed));
+        QCOMPARE(std::get<DavReply>(followed).status, 404);
+        QCOMPARE(redirecting.requests().size(), 1);
+        QVERIFY(redirecting.requests().first().contains("Authorization: Basic"));
+        QCOMPARE(elsewhere.requests().size(), 1);
+        QVERIFY(elsewhere.requests().first().startsWith("PROPFIND /dav/"));
+        QVERIFY(!elsewhere.requests().first().contains("Authorization"));
 
         if (!m_hasRadicale)
             QSKIP("radicale is not installed.");

@@ -2,6 +2,7 @@
 
 #include "caldavcalendarsync.h"
 #include "caldavfolderstate.h"
+#include "networkreturn.h"
 #include "uuid.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QNetworkInformation>
 #include <QSaveFile>
 
 #include <vector>
@@ -84,13 +84,7 @@ CaldavAccountStore::CaldavAccountStore(QString calendarRoot, QString accountsFil
 // A pass as soon as the network comes back, where the system reports it.
 void CaldavAccountStore::watchNetwork()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
-        return;
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) {
-                if (reachability == QNetworkInformation::Reachability::Online)
-                    networkReturned();
-            });
+    whenNetworkReturns(this, [this] { networkReturned(); });
 }
 
 CaldavAccountStore::~CaldavAccountStore() = default;

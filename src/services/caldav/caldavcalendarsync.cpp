@@ -34,9 +34,9 @@ DavFailure protocolFailure(const QUrl &url, const QString &what)
     return DavFailure{DavFailure::Kind::Protocol, QStringLiteral("%1: %2").arg(url.toDisplayString(), what), {}};
 }
 
-DavFailure unexpected(const QUrl &url, const char *request, int status)
+DavFailure unexpected(const QUrl &url, const QString &request, int status)
 {
-    return protocolFailure(url, QStringLiteral("the server answered %1 with %2").arg(QLatin1String(request)).arg(status));
+    return protocolFailure(url, QStringLiteral("the server answered %1 with %2").arg(request).arg(status));
 }
 
 DavFailure localFailure(const QString &message)
@@ -199,10 +199,9 @@ QCoro::Task<std::variant<CaldavCalendarSync::Listing, DavFailure>> CaldavCalenda
     Listing listing;
     listing.complete = token.isEmpty();
     listing.syncToken = parsed->syncToken;
-    const QString self = m_collection.path(QUrl::FullyDecoded);
     for (const DavXml::Resource &resource : parsed->resources) {
         const QString key = hrefKey(resource.href);
-        if (key == self || !key.startsWith(self))
+        if (!isMember(key))
             continue;
         if (resource.status == 404)
             listing.removed.insert(key);
@@ -212,23 +211,39 @@ QCoro::Task<std::variant<CaldavCalendarSync::Listing, DavFailure>> CaldavCalenda
     co_return listing;
 }
 
-QCoro::Task<std::variant<CaldavCalendarSync::Listing, DavFailure>> CaldavCalendarSync::listByEtags()
+// The multistatus answer of a Depth 1 request to the collection; `what` names the request in errors.
+QCoro::Task<std::variant<DavXml::Multistatus, DavFailure>> CaldavCalendarSync::askCollection(QByteArray method, QByteArray body,
+                                                                                         QString what)
 {
-    const DavResult answer = co_await send("PROPFIND", m_collection, DavXml::etagQuery(), depthOne());
+    const DavResult answer = co_await send(std::move(method), m_collection, std::move(body), depthOne());
     if (const auto *failed = std::get_if<DavFailure>(&answer))
         co_return *failed;
     const DavReply &reply = std::get<DavReply>(answer);
     if (reply.status != 207)
-        co_return unexpected(m_collection, "the listing", reply.status);
-    const auto parsed = DavXml::parseMultistatus(reply.body);
+        co_return unexpected(m_collection, what, reply.status);
+    auto parsed = DavXml::parseMultistatus(reply.body);
     if (!parsed)
-        co_return protocolFailure(m_collection, QStringLiteral("the listing could not be read"));
+        co_return protocolFailure(m_collection, QStringLiteral("the answer to %1 could not be read").arg(what));
+    co_return std::move(*parsed);
+}
+
+// Whether a decoded path names a member of the collection (and not the collection itself).
+bool CaldavCalendarSync::isMember(const QString &key) const
+{
+    const QString self = m_collection.path(QUrl::FullyDecoded);
+    return key != self && key.startsWith(self);
+}
+
+QCoro::Task<std::variant<CaldavCalendarSync::Listing, DavFailure>> CaldavCalendarSync::listByEtags()
+{
+    auto answer = co_await askCollection("PROPFIND", DavXml::etagQuery(), QStringLiteral("the listing"));
+    if (const auto *failed = std::get_if<DavFailure>(&answer))
+        co_return *failed;
     Listing listing;
     listing.complete = true;
-    const QString self = m_collection.path(QUrl::FullyDecoded);
-    for (const DavXml::Resource &resource : parsed->resources) {
+    for (const DavXml::Resource &resource : std::get<DavXml::Multistatus>(answer).resources) {
         const QString key = hrefKey(resource.href);
-        if (key != self && key.startsWith(self) && !key.endsWith(u'/'))
+        if (isMember(key) && !key.endsWith(u'/'))
             listing.etags.insert(key, resource.etag);
     }
     co_return listing;
@@ -241,17 +256,13 @@ QCoro::Task<std::variant<QHash<QString, CaldavCalendarSync::Fetched>, DavFailure
         QStringList encoded;
         for (const QString &key : hrefs.mid(start, kMultigetBatch))
             encoded.append(urlOf(key).path(QUrl::FullyEncoded));
-        const DavResult answer = co_await send("REPORT", m_collection, DavXml::multigetQuery(encoded), depthOne());
+        auto answer = co_await askCollection("REPORT", DavXml::multigetQuery(encoded),
+                                             QStringLiteral("the download of changed events"));
         if (const auto *failed = std::get_if<DavFailure>(&answer))
             co_return *failed;
-        const DavReply &reply = std::get<DavReply>(answer);
-        if (reply.status != 207)
-            co_return unexpected(m_collection, "the download of changed events", reply.status);
-        const auto parsed = DavXml::parseMultistatus(reply.body);
-        if (!parsed)
-            co_return protocolFailure(m_collection, QStringLiteral("the changed events could not be read"));
-        for (const DavXml::Resource &resource : parsed->resources) {
-            if (resource.status == 200 && !resource.calendarData.isEmpty()) {
+        for (const DavXml::Resource &resource : std::get<DavXml::Multistatus>(answer).resources) {
+            // Only members of this collection: an answer naming anything else is ignored.
+            if (resource.status == 200 && isMember(hrefKey(resource.href)) && !resource.calendarData.isEmpty()) {
                 Fetched item;
                 item.etag = resource.etag;
                 item.data = resource.calendarData;
@@ -424,7 +435,7 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::upload(QString fileNa
                  reply.status);
         co_return std::nullopt;
     }
-    co_return unexpected(urlOf(entry.href), "an upload", reply.status);
+    co_return unexpected(urlOf(entry.href), QStringLiteral("an upload"), reply.status);
 }
 
 // The upload met another version on the server (or none): the server's version goes into the
@@ -447,7 +458,7 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::takeServerVersion(QSt
         co_return saveState();
     }
     if (!reply.isSuccess())
-        co_return unexpected(urlOf(href), "a download", reply.status);
+        co_return unexpected(urlOf(href), QStringLiteral("a download"), reply.status);
     Fetched server;
     server.etag = QString::fromUtf8(reply.etag);
     server.data = reply.body;
@@ -480,5 +491,5 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::removeOnServer(QStrin
     }
     if (reply.status == 412)
         co_return co_await takeServerVersion(fileName, entry.href); // changed there: it comes back
-    co_return unexpected(urlOf(entry.href), "a deletion", reply.status);
+    co_return unexpected(urlOf(entry.href), QStringLiteral("a deletion"), reply.status);
 }

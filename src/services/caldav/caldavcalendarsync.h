@@ -2,6 +2,7 @@
 
 #include "caldavfolderstate.h"
 #include "davconnection.h"
+#include "davxml.h"
 
 #include <QHash>
 #include <QSet>
@@ -54,6 +55,8 @@ private:
     };
 
     QCoro::Task<DavResult> send(QByteArray method, QUrl url, QByteArray body, QList<std::pair<QByteArray, QByteArray>> headers);
+    QCoro::Task<std::variant<DavXml::Multistatus, DavFailure>> askCollection(QByteArray method, QByteArray body, QString what);
+    bool isMember(const QString &hrefKey) const;
     QCoro::Task<std::variant<Listing, DavFailure>> listChanges();
     QCoro::Task<std::variant<Listing, DavFailure>> listBySyncReport(QString token);
     QCoro::Task<std::variant<Listing, DavFailure>> listByEtags();
