@@ -16,6 +16,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev rapidjson-dev libical-dev
   libbenchmark-dev libgl-dev
   dbus dbus-x11 python3-dbusmock gnome-keyring python3-icalendar khal
+  radicale xandikos python3-caldav openssl
   desktop-file-utils appstream
   xvfb xauth tzdata locales fonts-dejavu-core
 )

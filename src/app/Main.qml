@@ -48,6 +48,7 @@ ApplicationWindow {
         photoStore: AppRoot.photoStore
         localCalendarSync: AppRoot.localCalendarSync
         calendarAccess: AppRoot.calendarAccess
+        caldavAccounts: AppRoot.caldavAccounts
         onDeleteAccountRequested: AppRoot.deleteAccountAndData()
     }
 

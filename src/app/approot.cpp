@@ -9,6 +9,7 @@
 #include "syncschedule.h"
 #include "photoimageprovider.h"
 #include "photostripstore.h"
+#include "secretstore.h"
 #include "vdircalendardatabase.h"
 #include "notificationcenter.h"
 #include "notificationscheduler.h"
@@ -16,6 +17,7 @@
 #include "timezonewatcher.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -70,6 +72,18 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_localCalendarSync = std::make_unique<LocalCalendarSync>(m_preferences, *m_calendarDatabase);
     m_calendarAccess = std::make_unique<CalendarAccessPrompt>(*m_calendarDatabase, *m_localCalendarSync, calendarRoot,
                                                               QDir::homePath());
+    m_caldavAccounts = std::make_unique<CaldavAccountStore>(
+            calendarRoot, QDir(QFileInfo(accessAnswerPath).absolutePath()).filePath(QStringLiteral("caldav-accounts.json")),
+            [dataDirectory = QFileInfo(accessAnswerPath).absolutePath()](const QString &accountId) {
+                return std::make_unique<KeychainSecretStore>(
+                        QStringLiteral("Dayloom"), QStringLiteral("caldav-") + accountId,
+                        QDir(dataDirectory).filePath(QStringLiteral("caldav-") + accountId + QStringLiteral(".secret")));
+            });
+    m_caldavAccounts->setCalendarShown([bridge = m_localCalendarSync.get()](const QString &calendarId, bool shown) {
+        bridge->setCalendar(calendarId, shown);
+    });
+    connect(m_calendarDatabase.get(), &CalendarDatabase::changed, m_caldavAccounts.get(),
+            &CaldavAccountStore::noteLocalChange);
     m_windowRequests = std::make_unique<WindowRequests>();
 
     m_timeZoneWatcher = std::make_unique<TimeZoneWatcher>();
@@ -81,6 +95,7 @@ AppRoot::~AppRoot()
     // The bridge goes first: its hooks in the event store then find it gone.
     m_calendarDatabase->setAccessPrompt({}); // no question outlives the window
     m_calendarAccess.reset();
+    m_caldavAccounts.reset();
     m_localCalendarSync.reset();
     // Then the synchronisation: its requests are aborted and the store keeps what the last
     // completed step wrote; only then the stores.
@@ -133,6 +148,7 @@ void AppRoot::windowAppeared()
     m_localCalendarSync->attach(*m_eventStore);
     // From now on the window can ask for access to the calendars on this computer.
     m_calendarAccess->install();
+    m_caldavAccounts->syncNow();
     if (m_userStore->isLoggedIn())
         startDetached(startLocalCalendars());
     else

@@ -9,6 +9,7 @@
 #include "localcalendarsync.h"
 #include "savestatus.h"
 #include "calendaraccessprompt.h"
+#include "caldavaccountstore.h"
 #include "photostripstore.h"
 #include "storetypes.h"
 #include "userstore.h"
@@ -39,6 +40,7 @@ class AppRoot : public QObject
     Q_PROPERTY(CalendarAccessPrompt *calendarAccess READ calendarAccess CONSTANT)
     Q_PROPERTY(WindowRequests *windowRequests READ windowRequests CONSTANT)
     Q_PROPERTY(SaveStatus *saveStatus READ saveStatus CONSTANT)
+    Q_PROPERTY(CaldavAccountStore *caldavAccounts READ caldavAccounts CONSTANT)
 
 public:
     explicit AppRoot(Preferences &preferences, QObject *parent = nullptr);
@@ -61,6 +63,8 @@ public:
     GoogleCalendarAPI &googleApi() const { return *m_googleApi; }
     WindowRequests *windowRequests() const { return m_windowRequests.get(); }
     SaveStatus *saveStatus() const { return m_saveStatus.get(); }
+    // The online calendar accounts, kept as folders of the calendar tree.
+    CaldavAccountStore *caldavAccounts() const { return m_caldavAccounts.get(); }
     // The calendars on this computer (tests hold its reads back).
     VdirCalendarDatabase &calendarDatabase() const { return *m_calendarDatabase; }
 
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<VdirCalendarDatabase> m_calendarDatabase; // outlives the bridge that reads it
     std::unique_ptr<LocalCalendarSync> m_localCalendarSync;
     std::unique_ptr<CalendarAccessPrompt> m_calendarAccess; // installed in the database by the window
+    std::unique_ptr<CaldavAccountStore> m_caldavAccounts;
     std::unique_ptr<WindowRequests> m_windowRequests;
     std::unique_ptr<TimeZoneWatcher> m_timeZoneWatcher;
     bool m_appeared = false;

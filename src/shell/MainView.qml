@@ -19,6 +19,7 @@ FocusScope {
     property PhotoStripStore photoStore
     property QtObject localCalendarSync
     property QtObject calendarAccess
+    property QtObject caldavAccounts
     // "Delete Account & Data" was confirmed in the settings.
     signal deleteAccountRequested()
     readonly property alias menu: menuState
@@ -100,6 +101,7 @@ FocusScope {
             photoStore: root.photoStore
             localCalendarSync: root.localCalendarSync
             calendarAccess: root.calendarAccess
+            caldavAccounts: root.caldavAccounts
             onMenuTapped: menuState.toggleMenu()
             onDeleteAccountConfirmed: root.deleteAccountRequested()
         }

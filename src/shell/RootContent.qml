@@ -16,6 +16,7 @@ Item {
     property PhotoStripStore photoStore
     property QtObject localCalendarSync
     property QtObject calendarAccess
+    property QtObject caldavAccounts
     // "Delete Account & Data" was confirmed in the settings.
     signal deleteAccountRequested()
     readonly property alias content: loader.item
@@ -40,6 +41,7 @@ Item {
             photoStore: root.photoStore
             localCalendarSync: root.localCalendarSync
             calendarAccess: root.calendarAccess
+            caldavAccounts: root.caldavAccounts
             onDeleteAccountRequested: root.deleteAccountRequested()
         }
     }

@@ -21,6 +21,7 @@ FocusScope {
     property PhotoStripStore photoStore
     property QtObject localCalendarSync
     property QtObject calendarAccess
+    property QtObject caldavAccounts
     readonly property alias model: settings
     property bool confirmingSignOut: false
     property bool confirmingDelete: false
@@ -352,6 +353,10 @@ FocusScope {
                         color: Theme.red
                     }
                 }
+            }
+
+            OnlineCalendarsSection {
+                accounts: root.caldavAccounts
             }
 
             FormSection {

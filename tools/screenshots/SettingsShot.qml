@@ -11,6 +11,7 @@ ApplicationWindow {
 
     property QtObject stores
     property string section
+    property QtObject caldavAccounts
 
     width: 900
     height: 640
@@ -25,6 +26,11 @@ ApplicationWindow {
         const target = findNamed(view, section)
         const y = target.mapToItem(flick.contentItem, 0, 0).y
         flick.contentY = Math.max(0, Math.min(y - 12, flick.contentHeight - flick.height))
+    }
+
+    // Opens the online calendars' sign-in rows.
+    function openOnlineForm() {
+        findNamed(view, "onlineSection").adding = true
     }
 
     function findNamed(item, name) {
@@ -46,6 +52,7 @@ ApplicationWindow {
         photoStore: window.stores.photoStore
         localCalendarSync: window.stores.localCalendarSync
         calendarAccess: window.stores.calendarAccess
+        caldavAccounts: window.caldavAccounts
     }
 
     CalendarAccessDialog {

@@ -2,11 +2,17 @@
 
 #include "settingsfixture.h"
 
+#include "caldavaccountstore.h"
+#include "caldavfolderstate.h"
+#include "memorysecretstore.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,7 +25,34 @@ struct SettingsShot
     QString name;
     QString section; // the objectName of the section scrolled to, or "" for the top
     std::function<void(SettingsFixture &)> prepare;
+    bool online = false; // two online calendar accounts, one with a conflict and one failing
 };
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+// Two accounts: a Nextcloud whose "Work" calendar holds a conflict, and a Radicale on this
+// computer that is not running, so that its pass fails.
+void writeOnlineAccounts(const QString &dir)
+{
+    writeText(dir + QStringLiteral("/caldav-accounts.json"), R"json([
+  {"id": "a1", "server": "https://cloud.example.org/", "userName": "ada", "folder": "ada@cloud.example.org",
+   "home": "https://cloud.example.org/remote.php/dav/calendars/ada/",
+   "calendars": [
+     {"url": "https://cloud.example.org/remote.php/dav/calendars/ada/personal/", "name": "Personal", "colour": "#0082C9", "enabled": true, "folder": "personal"},
+     {"url": "https://cloud.example.org/remote.php/dav/calendars/ada/work/", "name": "Work", "colour": "#E9A23B", "enabled": true, "folder": "work"},
+     {"url": "https://cloud.example.org/remote.php/dav/calendars/ada/holidays/", "name": "Holidays (shared)", "colour": "#46BA61", "readOnly": true, "enabled": false, "folder": "holidays"}]},
+  {"id": "a2", "server": "http://127.0.0.1:9/", "userName": "ada", "folder": "ada@127.0.0.1",
+   "calendars": [{"url": "http://127.0.0.1:9/ada/home/", "name": "Home", "colour": "#AA66CC", "enabled": true, "folder": "home"}]}
+])json");
+    writeText(dir + QStringLiteral("/calendars/ada@cloud.example.org/work/") + CaldavFolderState::kStateFileName,
+              R"({"items": {}, "conflicts": {"budget.ics": {"kind": "changed-on-both", "href": "/w/budget.ics", "summary": "Budget review"}}})");
+}
 
 // Runs the event loop for `milliseconds`, so that layouts settle and fading controls appear.
 void settle(int milliseconds = 400)
@@ -67,17 +100,28 @@ QList<SettingsShot> settingsShots()
              bridge->setNewEventCalendar(QStringLiteral("Work/team"));
              settle();
          }},
+        {QStringLiteral("settings-online"), QStringLiteral("onlineSection"), [](SettingsFixture &) {}, true},
     };
 }
 
 bool render(const SettingsShot &shot, QSize size, const QDir &output, const QString &suffix)
 {
     SettingsFixture fixture;
+    QTemporaryDir onlineDir;
+    if (shot.online)
+        writeOnlineAccounts(onlineDir.path());
+    CaldavAccountStore accounts(onlineDir.filePath(QStringLiteral("calendars")),
+                                onlineDir.filePath(QStringLiteral("caldav-accounts.json")), [](const QString &) {
+                                    auto secrets = std::make_unique<MemorySecretStore>();
+                                    secrets->setSecret(QByteArray("password"));
+                                    return secrets;
+                                });
     fixture.userStore()->continueWithoutGoogle(QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties({{QStringLiteral("stores"), QVariant::fromValue<QObject *>(&fixture)},
-                                 {QStringLiteral("section"), shot.section}});
+                                 {QStringLiteral("section"), shot.section},
+                                 {QStringLiteral("caldavAccounts"), QVariant::fromValue<QObject *>(&accounts)}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshots/SettingsShot.qml")));
     auto *window = engine.rootObjects().isEmpty() ? nullptr
                                                    : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -89,6 +133,11 @@ bool render(const SettingsShot &shot, QSize size, const QDir &output, const QStr
     window->show();
     settle();
     shot.prepare(fixture);
+    if (shot.online) {
+        accounts.syncNow(); // neither server answers here: both statuses show their error
+        QMetaObject::invokeMethod(window, "openOnlineForm");
+        settle(1500);
+    }
     settle();
     QMetaObject::invokeMethod(window, "scrollToSection");
     settle();

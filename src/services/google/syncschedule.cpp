@@ -1,9 +1,9 @@
 #include "syncschedule.h"
 
 #include "eventstore.h"
+#include "networkreturn.h"
 #include "pausetimer.h"
 
-#include <QNetworkInformation>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,11 +57,5 @@ void SyncSchedule::networkReturned()
 // Where the system reports reachability (NetworkManager), a return online starts a pass at once.
 void SyncSchedule::watchNetwork()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
-        return;
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) {
-                if (reachability == QNetworkInformation::Reachability::Online)
-                    networkReturned();
-            });
+    whenNetworkReturns(this, [this] { networkReturned(); });
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "caldavdiscovery.h"
+#include "secretstore.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTimer>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+// One online calendar account and the calendars chosen from it.
+struct CaldavAccount
+{
+    struct Calendar
+    {
+        QUrl url;
+        QString name;
+        QString colour;
+        bool readOnly = false;
+        bool enabled = true;
+        QString folderName; // inside the account's folder of the calendar tree
+    };
+    QString id;
+    QUrl server;
+    QString userName;
+    QString trustedFingerprint; // of a certificate the user chose to trust
+    QUrl home;
+    QString folderName; // the account's folder in the calendar tree
+    QList<Calendar> calendars;
+};
+
+// The online calendar accounts: signing in (discovery), the calendars each one offers and which
+// are kept on this computer, and their synchronisation. Each chosen calendar is a folder of the
+// calendar tree (<root>/<account>/<calendar>), which the calendars on this computer read and
+// write like any other; passes run at start, every 5 minutes, shortly after a change in the
+// tree, when the network comes back and on "Sync Now", one account never waiting for another.
+// Passwords live in the secret store (the desktop keyring), one entry per account.
+class CaldavAccountStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList accounts READ accountRows NOTIFY accountsChanged)
+    Q_PROPERTY(bool isSigningIn READ isSigningIn NOTIFY signInChanged)
+    Q_PROPERTY(QString signInError READ signInError NOTIFY signInChanged)
+    Q_PROPERTY(QString untrustedFingerprint READ untrustedFingerprint NOTIFY signInChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY accountsChanged)
+
+public:
+    using SecretStoreFactory = std::function<std::unique_ptr<SecretStore>(const QString &accountId)>;
+    // Told when a calendar's folder starts or stops being kept, with its identifier in the
+    // calendar tree ("<account>/<calendar>"), so that the window shows or hides it.
+    using CalendarShown = std::function<void(const QString &calendarId, bool shown)>;
+
+    static constexpr std::chrono::milliseconds interval{5 * 60 * 1000};
+    static constexpr std::chrono::milliseconds changeDelay{3000};
+
+    CaldavAccountStore(QString calendarRoot, QString accountsFile, SecretStoreFactory secrets, QObject *parent = nullptr);
+    ~CaldavAccountStore() override;
+
+    void setCalendarShown(CalendarShown shown) { m_calendarShown = std::move(shown); }
+    void setChangeDelay(std::chrono::milliseconds delay) { m_changeTimer.setInterval(delay); }
+
+    const QList<CaldavAccount> &accounts() const { return m_accounts; }
+    QVariantList accountRows() const;
+    bool isSigningIn() const { return m_signingIn; }
+    QString signInError() const { return m_signInError; }
+    QString untrustedFingerprint() const { return m_untrustedFingerprint; }
+    QString notice() const { return m_notice; }
+    bool isSyncing() const;
+
+    // Signs in and adds the account with every calendar it offers; the error shows otherwise.
+    Q_INVOKABLE void signIn(const QString &server, const QString &userName, const QString &password);
+    QCoro::Task<bool> signInNow(QString server, QString userName, QString password);
+    // Signs in again with the certificate that was refused, now trusted for this account.
+    Q_INVOKABLE void trustCertificateAndSignIn(const QString &server, const QString &userName, const QString &password);
+    Q_INVOKABLE void clearSignInError();
+    // Removes this computer's copies of the account's calendars and its password; the server
+    // keeps everything.
+    Q_INVOKABLE void removeAccount(const QString &accountId);
+    Q_INVOKABLE void setCalendarEnabled(const QString &accountId, int calendarIndex, bool enabled);
+    Q_INVOKABLE void syncNow();
+    Q_INVOKABLE void keepServerVersion(const QString &accountId, int calendarIndex, const QString &fileName);
+    Q_INVOKABLE void keepThisComputersVersion(const QString &accountId, int calendarIndex, const QString &fileName);
+
+    // Runs a pass of every account now; answers when all have ended.
+    QCoro::Task<> syncAllNow();
+    // A change in the calendar tree: a pass follows once changes have been quiet a while.
+    void noteLocalChange();
+    void networkReturned() { syncNow(); }
+
+    // The folder of a calendar in the tree.
+    QString calendarFolder(const CaldavAccount &account, int calendarIndex) const;
+    QString calendarIdentifier(const CaldavAccount &account, int calendarIndex) const;
+
+signals:
+    void accountsChanged();
+    void signedIn(); // an account was added
+    void signInChanged();
+    void noticeChanged();
+
+private:
+    struct Runtime
+    {
+        bool running = false;
+        bool again = false;
+        QString error;
+        QDateTime lastSynced;
+        std::optional<QString> password;
+    };
+
+    QCoro::Task<> syncAccount(QString accountId);
+    QCoro::Task<std::optional<QString>> passwordOf(QString accountId);
+    void load();
+    void watchNetwork();
+    void save();
+    void prepareFolders(const CaldavAccount &account);
+    void setSignIn(bool signingIn, QString error, QString fingerprint = {});
+    CaldavAccount *find(const QString &accountId);
+    QString uniqueFolderName(const QString &wanted, const QStringList &taken) const;
+
+    QString m_root;
+    QString m_accountsFile;
+    SecretStoreFactory m_secrets;
+    CalendarShown m_calendarShown;
+    QNetworkAccessManager m_network;
+    QList<CaldavAccount> m_accounts;
+    QHash<QString, Runtime> m_runtime;
+    QTimer m_intervalTimer;
+    QTimer m_changeTimer;
+    bool m_signingIn = false;
+    QString m_signInError;
+    QString m_untrustedFingerprint;
+    QString m_pendingTrust; // the fingerprint the user agreed to for the next sign-in
+    QString m_notice;
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
+};

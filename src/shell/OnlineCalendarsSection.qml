@@ -1,0 +1,271 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dayloom.Ui
+
+// The settings' "Online Calendars": each CalDAV account with its status, its calendars (colour,
+// name, switch), the conflicts waiting for a choice and "Remove Account"; "Add Account…" opens
+// the sign-in rows. `accounts` is the account store; the section decides nothing itself.
+//   OnlineCalendarsSection { accounts: … }
+FormSection {
+    id: section
+
+    property QtObject accounts
+    property bool adding: false
+
+    objectName: "onlineSection"
+    title: "Online Calendars"
+    footer: "Calendars on CalDAV servers such as Nextcloud, Fastmail or Radicale. Events sync both ways; a copy is kept on this computer."
+
+    component Caption: Label {
+        Layout.fillWidth: true
+        font: Theme.caption
+        color: Theme.secondary
+        wrapMode: Text.Wrap
+    }
+
+    Repeater {
+        model: section.accounts ? section.accounts.accounts : []
+
+        delegate: Column {
+            id: accountBlock
+
+            required property var modelData
+            required property int index
+            width: parent ? parent.width : 0
+
+            FormRow {
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: accountBlock.modelData.title
+                        font: Theme.font(Theme.Body, Font.Medium)
+                        color: Theme.primary
+                        elide: Text.ElideRight
+                    }
+                    Caption {
+                        objectName: "onlineStatus" + accountBlock.index
+                        text: accountBlock.modelData.status
+                        color: accountBlock.modelData.statusIsError ? Theme.red : Theme.secondary
+                    }
+                }
+            }
+
+            Repeater {
+                model: accountBlock.modelData.calendars
+
+                delegate: FormRow {
+                    id: calendarRow
+
+                    required property var modelData
+                    required property int index
+
+                    Rectangle {
+                        Layout.preferredWidth: 12
+                        Layout.preferredHeight: 12
+                        radius: 6
+                        color: calendarRow.modelData.colour !== "" ? calendarRow.modelData.colour : Theme.accent
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 1
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: calendarRow.modelData.name
+                            font: Theme.body
+                            color: Theme.primary
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            visible: calendarRow.modelData.readOnly
+                            text: "Read only"
+                            font: Theme.caption
+                            color: Theme.secondary
+                        }
+                    }
+                    Switch {
+                        objectName: "onlineCalendarSwitch" + accountBlock.index + "_" + calendarRow.index
+                        Accessible.name: calendarRow.modelData.name
+                        palette.dark: Theme.accent
+                        checked: calendarRow.modelData.enabled
+                        onToggled: section.accounts.setCalendarEnabled(accountBlock.modelData.accountId,
+                                                                       calendarRow.index, checked)
+                        Keys.onReturnPressed: { toggle(); toggled() }
+                        Keys.onEnterPressed: { toggle(); toggled() }
+                    }
+                }
+            }
+
+            Repeater {
+                model: accountBlock.modelData.conflicts
+
+                delegate: FormRow {
+                    id: conflictRow
+
+                    required property var modelData
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: conflictRow.modelData.title
+                            font: Theme.body
+                            color: Theme.primary
+                            elide: Text.ElideRight
+                        }
+                        Caption {
+                            text: conflictRow.modelData.text
+                            color: Theme.red
+                        }
+                        RowLayout {
+                            spacing: 16
+                            TextButton {
+                                Layout.leftMargin: -leftPadding
+                                text: "Keep Server Version"
+                                onClicked: section.accounts.keepServerVersion(accountBlock.modelData.accountId,
+                                                                              conflictRow.modelData.calendarIndex,
+                                                                              conflictRow.modelData.fileName)
+                            }
+                            TextButton {
+                                text: "Keep This Computer's Version"
+                                onClicked: section.accounts.keepThisComputersVersion(accountBlock.modelData.accountId,
+                                                                                     conflictRow.modelData.calendarIndex,
+                                                                                     conflictRow.modelData.fileName)
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormRow {
+                TextButton {
+                    objectName: "removeAccountButton" + accountBlock.index
+                    Layout.leftMargin: -leftPadding
+                    text: "Remove Account"
+                    destructive: true
+                    onClicked: section.accounts.removeAccount(accountBlock.modelData.accountId)
+                }
+            }
+        }
+    }
+
+    FormRow {
+        visible: section.accounts !== null && section.accounts.notice !== ""
+
+        Caption {
+            objectName: "onlineNotice"
+            text: section.accounts ? section.accounts.notice : ""
+        }
+    }
+
+    FormRow {
+        TextButton {
+            objectName: "addAccountButton"
+            Layout.leftMargin: -leftPadding
+            text: "Add Account…"
+            visible: !section.adding
+            onClicked: section.adding = true
+        }
+        TextButton {
+            objectName: "onlineSyncNowButton"
+            Layout.leftMargin: section.adding ? -leftPadding : 0
+            text: "Sync Now"
+            visible: section.accounts !== null && section.accounts.accounts.length > 0
+            enabled: !section.accounts || !section.accounts.isSyncing
+            onClicked: section.accounts.syncNow()
+        }
+        Item { Layout.fillWidth: true }
+    }
+
+    // Signing in: server, user name and password.
+    FormRow {
+        visible: section.adding
+        label: "Server"
+
+        FormTextField {
+            id: serverField
+            objectName: "serverField"
+            placeholderText: "cloud.example.org"
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+        }
+    }
+    FormRow {
+        visible: section.adding
+        label: "User Name"
+
+        FormTextField {
+            id: userField
+            objectName: "userField"
+            inputMethodHints: Qt.ImhNoAutoUppercase
+        }
+    }
+    FormRow {
+        visible: section.adding
+        label: "Password"
+
+        FormTextField {
+            id: passwordField
+            objectName: "passwordField"
+            placeholderText: "Password or app password"
+            echoMode: TextInput.Password
+        }
+    }
+    FormRow {
+        visible: section.adding && section.accounts !== null && section.accounts.signInError !== ""
+
+        Caption {
+            objectName: "signInError"
+            text: section.accounts ? section.accounts.signInError : ""
+            color: Theme.red
+        }
+    }
+    FormRow {
+        visible: section.adding
+
+        TextButton {
+            objectName: "signInButton"
+            Layout.leftMargin: -leftPadding
+            text: "Sign In"
+            emphasized: true
+            enabled: serverField.text !== "" && userField.text !== "" && !section.accounts.isSigningIn
+            onClicked: section.accounts.signIn(serverField.text, userField.text, passwordField.text)
+        }
+        TextButton {
+            objectName: "trustCertificateButton"
+            visible: section.accounts !== null && section.accounts.untrustedFingerprint !== ""
+            text: "Trust This Certificate"
+            onClicked: section.accounts.trustCertificateAndSignIn(serverField.text, userField.text, passwordField.text)
+        }
+        TextButton {
+            text: "Cancel"
+            onClicked: {
+                section.adding = false
+                section.accounts.clearSignInError()
+            }
+        }
+        Item { Layout.fillWidth: true }
+        BusyIndicator {
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 22
+            padding: 0
+            palette.dark: Theme.secondary
+            visible: running
+            running: section.accounts !== null && section.accounts.isSigningIn
+        }
+    }
+
+    Connections {
+        target: section.accounts
+        function onSignedIn() {
+            section.adding = false
+            passwordField.text = ""
+        }
+    }
+}
