@@ -203,6 +203,19 @@ FocusScope {
                 }
             }
             Loader {
+                objectName: "weekHoursLoader"
+                active: screen.showsWeekHours
+                visible: active
+                focus: active
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: WeekHoursView {
+                    screen: root.screen
+                    focus: true
+                    onNewEventRequested: (day, start) => editor.openForNewEvent(day, start)
+                }
+            }
+            Loader {
                 objectName: "yearGrid"
                 active: screen.showsYearGrid
                 visible: active

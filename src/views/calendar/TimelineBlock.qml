@@ -18,6 +18,8 @@ AbstractButton {
     padding: 0
     text: placed.title
     Accessible.name: text
+    // In a narrow column (a week's overlapping events) the title takes the room of the times.
+    readonly property bool narrow: width < 72
     signal deleteRequested()
 
     // Reached with Tab; Return opens the editor like a tap, Delete asks to delete the event.
@@ -69,14 +71,16 @@ AbstractButton {
                 text: block.placed.title
                 // Lines break between words only; a word wider than the block makes the title
                 // one elided line instead of breaking inside it ("Meeti ng").
-                wrapMode: longestWord.width <= width ? Text.WordWrap : Text.NoWrap
-                maximumLineCount: 2
+                // A narrow block breaks inside words rather than show two letters of the title.
+                wrapMode: block.narrow ? Text.Wrap : longestWord.width <= width ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: block.narrow ? 3 : 2
                 elide: Text.ElideRight
                 font: Theme.font(Theme.Caption, Font.DemiBold)
                 color: Theme.primary
             }
             Text {
                 Layout.fillWidth: true
+                visible: !block.narrow
                 text: block.placed.timeText
                 elide: Text.ElideRight
                 maximumLineCount: 1
