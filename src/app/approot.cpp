@@ -14,6 +14,7 @@
 #include "notificationscheduler.h"
 #include "preferences.h"
 #include "timezonewatcher.h"
+#include "undohistory.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -50,6 +51,7 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_googleSync = std::make_unique<GoogleSync>(*m_googleApi, GoogleSignInClient::shared());
     m_eventStore = std::make_unique<EventStore>(m_preferences);
     m_eventStore->setSynchroniser(m_googleSync.get());
+    new UndoHistory(*m_eventStore); // owned by the store; the views find it there
     m_saveStatus = std::make_unique<SaveStatus>(*m_eventStore, m_preferences);
     m_syncSchedule = std::make_unique<SyncSchedule>(*m_eventStore);
     m_eventStore->setRemindersRescheduler(

@@ -15,6 +15,7 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
 {
     const QString seriesId = Uuid::create();
     QList<CalendarEvent> events = m_events;
+    QList<EventChange> changes;
     for (const int offset : occurrenceOffsets(templateEvent.startTime, rule, weekdays, lastDay)) {
         CalendarEvent member = templateEvent;
         member.id = Uuid::create();
@@ -31,9 +32,11 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
                 member.isDirty = false;
             }
         }
+        changes.append({std::nullopt, member});
         events.append(std::move(member));
     }
     setEvents(std::move(events));
+    record(changes);
     requestSync();
 }
 
@@ -48,9 +51,11 @@ void EventStore::updateSeries(const CalendarEvent &edited)
     const int daySpan = std::max(1, m_calendar.wholeDaysBetween(m_calendar.startOfDay(edited.startTime), edited.endTime));
 
     QList<CalendarEvent> events = m_events;
+    QList<EventChange> changes;
     for (CalendarEvent &member : events) {
         if (member.seriesId != edited.seriesId)
             continue;
+        const CalendarEvent before = member;
         member.title = edited.title;
         member.notes = edited.notes;
         member.colorName = edited.colorName;
@@ -77,8 +82,10 @@ void EventStore::updateSeries(const CalendarEvent &edited)
                 member.isDirty = false;
             }
         }
+        changes.append({before, member});
     }
     setEvents(std::move(events));
+    record(changes);
     requestSync();
 }
 
@@ -91,6 +98,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
     const std::optional<QString> seriesId = event.seriesId;
     QStringList removedGoogleIds;
     QList<CalendarEvent> kept;
+    QList<EventChange> changes;
     for (const CalendarEvent &member : std::as_const(m_events)) {
         const bool inSeries = member.seriesId == seriesId;
         // A member the local calendar database refuses to delete stays in the store.
@@ -102,6 +110,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
         }
         removedGoogleIds.append(remoteIdsOf(member));
         clearSyncIssue(member.id);
+        changes.append({member, std::nullopt});
     }
     {
         // The rows' removal and the deletions they owe Google are one commit.
@@ -110,6 +119,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
         if (!removedGoogleIds.isEmpty())
             setPendingDeletes(m_pendingDeletes + removedGoogleIds);
     }
+    record(changes);
     if (!removedGoogleIds.isEmpty())
         requestSync();
 }

@@ -637,6 +637,14 @@ void LocalCalendarSync::attach(EventStore &store)
         return self ? self->createEvent(event) : std::nullopt;
     });
     store.setLocalDeleter([self](const QString &key) { return self && self->deleteEvent(key); });
+    store.setEditRefusal([self](const CalendarEvent &event) -> std::optional<QString> {
+        if (!self || !event.localEventId)
+            return std::nullopt;
+        const auto found = self->findEvent(*event.localEventId);
+        if (found && !self->isWritableCalendar(found->calendarIdentifier))
+            return QStringLiteral("This event's calendar is read-only, so it can't be changed here.");
+        return std::nullopt;
+    });
     if (!m_observer)
         m_observer = connect(&m_database, &CalendarDatabase::changed, this, &LocalCalendarSync::refreshLater);
 }

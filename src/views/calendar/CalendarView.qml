@@ -73,6 +73,23 @@ FocusScope {
         query: toolbar.searchField.text
     }
 
+    UndoSupport {
+        id: undoSupport
+        objectName: "undoSupport"
+        store: root.store
+    }
+    // A focused text field keeps these keys for its own text.
+    Shortcut {
+        sequence: StandardKey.Undo
+        enabled: undoSupport.canUndo && !editor.isOpen
+        onActivated: undoSupport.undo()
+    }
+    Shortcut {
+        sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]
+        enabled: undoSupport.canRedo && !editor.isOpen
+        onActivated: undoSupport.redo()
+    }
+
     // Ctrl+F goes to the search field; Escape there empties it and gives the keys back to the view.
     Shortcut {
         sequence: StandardKey.Find
@@ -257,6 +274,13 @@ FocusScope {
             width: 260
             height: parent.height
         }
+    }
+
+    UndoBar {
+        undo: undoSupport
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
     }
 
     SearchResultsView {

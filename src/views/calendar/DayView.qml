@@ -69,6 +69,7 @@ FocusScope {
 
     DeleteEventQuestion {
         id: deleteQuestion
+        store: view.store
         onConfirmed: (eventId) => timelineModel.remove(eventId)
     }
 
