@@ -2,6 +2,7 @@
 
 #include "uuid.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace {
@@ -71,7 +72,11 @@ QList<EventChange> reversed(const QList<EventChange> &changes)
 
 UndoHistory::UndoHistory(EventStore &store) : QObject(&store), m_store(store)
 {
-    store.setChangeRecorder([this](const QList<EventChange> &changes) { recordStep(changes); });
+    // The history may go before the store (it is deleted first, or on its own).
+    store.setChangeRecorder([self = QPointer<UndoHistory>(this)](const QList<EventChange> &changes) {
+        if (self)
+            self->recordStep(changes);
+    });
 }
 
 UndoHistory *UndoHistory::of(const EventStore *store)

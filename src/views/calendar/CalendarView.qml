@@ -80,12 +80,12 @@ FocusScope {
     }
     // A focused text field keeps these keys for its own text.
     Shortcut {
-        sequence: StandardKey.Undo
+        sequences: [StandardKey.Undo]
         enabled: undoSupport.canUndo && !editor.isOpen
         onActivated: undoSupport.undo()
     }
     Shortcut {
-        sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]
+        sequences: [StandardKey.Redo]
         enabled: undoSupport.canRedo && !editor.isOpen
         onActivated: undoSupport.redo()
     }

@@ -23,6 +23,9 @@ FocusScope {
     readonly property alias timeline: timelineModel
     readonly property alias flickable: hours
     readonly property alias editorSheet: editor
+    readonly property alias mover: eventMover
+    // The block moved with the keyboard keeps the focus when the day is laid out again.
+    property string refocusId
     signal dateRequested(date day)
     signal close()
 
@@ -67,6 +70,11 @@ FocusScope {
         onDateChanged: Qt.callLater(view.scrollToWorkingHours)
     }
 
+    EventMover {
+        id: eventMover
+        store: view.store
+    }
+
     DeleteEventQuestion {
         id: deleteQuestion
         store: view.store
@@ -87,12 +95,17 @@ FocusScope {
     PointHandler {
         id: swipe
         property vector2d lastTranslation
+        // A drag that moved an event is not a swipe.
+        property bool blockDragged
         onTranslationChanged: if (active) lastTranslation = translation
         onActiveChanged: {
             if (active) {
                 lastTranslation = Qt.vector2d(0, 0)
+                blockDragged = false
                 return
             }
+            if (blockDragged)
+                return
             const n = timelineModel.swipeStep(lastTranslation.x, lastTranslation.y)
             if (n !== 0)
                 view.step(n)
@@ -249,6 +262,11 @@ FocusScope {
                     delegate: TimelineBlock {
                         required property var modelData
                         placed: modelData
+                        mover: eventMover
+                        hourHeight: view.hourHeight
+                        refocusId: view.refocusId
+                        onMoved: (eventId) => view.refocusId = eventId
+                        onDraggingChanged: if (dragging) swipe.blockDragged = true
                         onClicked: view.edit(modelData.eventId)
                         onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)
                     }
@@ -278,6 +296,11 @@ FocusScope {
                 }
             }
         }
+    }
+
+    MoveQuestions {
+        anchors.fill: parent
+        mover: eventMover
     }
 
     component Divider: Rectangle {

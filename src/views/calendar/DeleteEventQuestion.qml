@@ -15,7 +15,7 @@ ConfirmationDialog {
     signal confirmed(string eventId)
 
     function ask(eventId, eventTitle) {
-        if (undoSupport.deleteAtOnce(eventId))
+        if (question.undoSupport.deleteAtOnce(eventId))
             return
         question.eventId = eventId
         title = eventTitle.trim() === "" ? "Delete this event?" : "Delete \u201C" + eventTitle + "\u201D?"
@@ -24,10 +24,8 @@ ConfirmationDialog {
 
     objectName: "deleteEventQuestion"
 
-    UndoSupport {
-        id: undoSupport
-        store: question.store
-    }
+    // The dialog's children are its actions: the helper is a property.
+    readonly property UndoSupport undoSupport: UndoSupport { store: question.store }
 
     ConfirmationAction {
         text: "Delete Event"

@@ -15,6 +15,9 @@ FocusScope {
     property real hourHeight: 48
     property real labelWidth: 48
     readonly property alias model: weekModel
+    readonly property alias mover: eventMover
+    // The block moved with the keyboard keeps the focus when the week is laid out again.
+    property string refocusId
     readonly property alias flickable: hours
     readonly property real eventsLeft: labelWidth + 6
     readonly property real columnWidth: Math.max(20, (width - eventsLeft - 12) / 7)
@@ -33,6 +36,11 @@ FocusScope {
 
     clip: true
     Component.onCompleted: Qt.callLater(scrollToWorkingHours)
+
+    EventMover {
+        id: eventMover
+        store: view.screen.store
+    }
 
     WeekHoursModel {
         id: weekModel
@@ -237,6 +245,11 @@ FocusScope {
                     delegate: TimelineBlock {
                         required property var modelData
                         placed: modelData
+                        mover: eventMover
+                        columnWidth: view.columnWidth
+                        hourHeight: view.hourHeight
+                        refocusId: view.refocusId
+                        onMoved: (eventId) => view.refocusId = eventId
                         onClicked: view.screen.edit(modelData.eventId)
                     }
                 }
@@ -265,6 +278,11 @@ FocusScope {
                 }
             }
         }
+    }
+
+    MoveQuestions {
+        anchors.fill: parent
+        mover: eventMover
     }
 
     component Divider: Rectangle {
