@@ -105,4 +105,16 @@ TestCase {
         keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
         compare(t.fixture.startOf(t.id).getMinutes(), 15)
     }
+
+    // With undo at hand the Delete key deletes at once; the bar brings the event back.
+    function test_deleteKeyDeletesAtOnceWithUndo() {
+        const t = makeWeek()
+        block(t.week).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Delete)
+        verify(isNaN(t.fixture.startOf(t.id).getTime()))
+        compare(findChild(t.view, "undoNotice").text, "Deleted “Dentist”")
+        mouseClick(findChild(t.view, "undoButton"))
+        compare(t.fixture.titles(), ["Dentist"])
+        tryVerify(() => block(t.week) !== null)
+    }
 }

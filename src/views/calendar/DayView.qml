@@ -272,27 +272,11 @@ FocusScope {
                     }
                 }
 
-                Item {
-                    objectName: "nowLine"
+                NowLine {
                     visible: timelineModel.isToday
                     x: timelineModel.nowLine.x
                     y: timelineModel.nowLine.y
                     width: timelineModel.nowLine.width
-                    height: timelineModel.nowLine.height
-
-                    Rectangle {
-                        width: 8
-                        height: 8
-                        radius: 4
-                        color: Theme.red
-                    }
-                    Rectangle {
-                        x: 8
-                        y: 4 - height / 2
-                        width: parent.width - 8
-                        height: 1.5
-                        color: Theme.red
-                    }
                 }
             }
         }

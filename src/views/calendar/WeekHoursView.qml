@@ -42,6 +42,12 @@ FocusScope {
         store: view.screen.store
     }
 
+    DeleteEventQuestion {
+        id: deleteQuestion
+        store: view.screen.store
+        onConfirmed: (eventId) => view.screen.deleteEvent(eventId)
+    }
+
     WeekHoursModel {
         id: weekModel
         store: view.screen.store
@@ -251,30 +257,15 @@ FocusScope {
                         refocusId: view.refocusId
                         onMoved: (eventId) => view.refocusId = eventId
                         onClicked: view.screen.edit(modelData.eventId)
+                        onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)
                     }
                 }
 
-                Item {
-                    objectName: "nowLine"
+                NowLine {
                     visible: weekModel.nowDay === dayColumn.index
                     x: -4
                     y: weekModel.nowY - 4
                     width: parent.width + 4
-                    height: 8
-
-                    Rectangle {
-                        width: 8
-                        height: 8
-                        radius: 4
-                        color: Theme.red
-                    }
-                    Rectangle {
-                        x: 8
-                        y: 4 - height / 2
-                        width: parent.width - 8
-                        height: 1.5
-                        color: Theme.red
-                    }
                 }
             }
         }

@@ -195,6 +195,8 @@ public:
     Q_INVOKABLE void edit(const QString &eventId);
     void edit(const CalendarEvent &event);
     Q_INVOKABLE void requestNewEvent();
+    // Deletes one stored event (the Delete key's answer); false when it stays.
+    Q_INVOKABLE bool deleteEvent(const QString &eventId) { return store() && removeEvent(*store(), eventId); }
     // Moves the selected date by n units of the current mode.
     Q_INVOKABLE void step(int n);
     Q_INVOKABLE void goToToday();
