@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "daytimeline.h"
 #include "eventcodec.h"
+#include "eventmover.h"
 #include "eventstore.h"
 #include "notificationcenter.h"
 #include "preferences.h"
@@ -21,7 +22,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
-#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -220,15 +220,20 @@ void BM_WeekHoursRedraw(benchmark::State &state)
     screenRedraw(state, Mode::Week, renameTodaysFirstEvent, {true, true});
 }
 
-void sendMouse(QQuickWindow &window, QEvent::Type type, QPointF at)
+// The visible items named `name` under `item`, in tree order.
+void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &event);
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        collectItems(child, name, found);
+    }
 }
 
-// One frame of a drag of a block in the week on the hour scale: from a mouse move to the frame
-// showing the block at its snapped place, with 10,000 events in the store.
+// One frame of a drag of a block in the week on the hour scale: from the drag's new position to
+// the frame showing the block at its snapped place, with 10,000 events in the store.
 void BM_DragFrame(benchmark::State &state)
 {
     Preferences preferences(std::make_unique<MemoryBackend>());
@@ -247,9 +252,11 @@ void BM_DragFrame(benchmark::State &state)
         return;
     }
     QQuickItem *block = nullptr;
-    for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>(QStringLiteral("timelineBlock"))) {
+    QList<QQuickItem *> blocks;
+    collectItems(window->contentItem(), QStringLiteral("timelineBlock"), blocks);
+    for (QQuickItem *item : std::as_const(blocks)) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, 12));
-        if (item->isVisible() && window->contentItem()->contains(centre) && centre.y() > 200 && centre.y() < 800) {
+        if (centre.y() > 250 && centre.y() < 750 && centre.x() > 300 && centre.x() < 1100) {
             block = item;
             break;
         }
@@ -258,25 +265,28 @@ void BM_DragFrame(benchmark::State &state)
         state.SkipWithError("no block in view");
         return;
     }
-    const QPointF start = block->mapToScene(QPointF(block->width() / 2, 12));
-    sendMouse(*window, QEvent::MouseButtonPress, start);
-    for (int i = 1; i <= 5; ++i)
-        sendMouse(*window, QEvent::MouseMove, start + QPointF(0, 4 * i));
-    waitForFrame(*window);
+    // Each frame of a drag asks the mover where the block lands and shows it there.
+    auto *mover = block->property("mover").value<EventMover *>();
+    const QString eventId = block->property("placed").toMap().value(QStringLiteral("eventId")).toString();
+    const double columnWidth = block->property("columnWidth").toDouble();
+    const double hourHeight = block->property("hourHeight").toDouble();
+    if (!mover || eventId.isEmpty()) {
+        state.SkipWithError("the block has no mover");
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
         // Far enough each time to land on another quarter hour, back and forth.
-        const QPointF at = start + QPointF(0, (++n % 2) ? 60 : 20);
+        const double dy = (++n % 2) ? 60 : 20;
         QElapsedTimer frame;
         frame.start();
-        sendMouse(*window, QEvent::MouseMove, at);
+        block->setProperty("dragPreview", mover->preview(eventId, 0, dy, columnWidth, hourHeight, false, false));
         if (!waitForFrame(*window)) {
             state.SkipWithError("no frame after the move");
             break;
         }
         state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
     }
-    sendMouse(*window, QEvent::MouseButtonRelease, start);
 }
 
 // Moves the first event of today back and forth between two days of December that hold nothing

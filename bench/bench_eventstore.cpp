@@ -130,8 +130,11 @@ void BM_UndoDelete(benchmark::State &state)
     UndoHistory history(*fixture.store);
     for (auto _ : state) {
         state.PauseTiming();
-        const CalendarEvent victim = fixture.store->events()[fixture.store->events().size() / 2];
-        fixture.store->remove(victim);
+        // An event of the calendar on this computer would need its bridge to be deleted.
+        const QList<CalendarEvent> &events = fixture.store->events();
+        const auto victim = std::find_if(events.cbegin() + events.size() / 2, events.cend(),
+                                         [](const CalendarEvent &event) { return !event.localEventId; });
+        fixture.store->remove(*victim);
         state.ResumeTiming();
         if (!history.undo()) {
             state.SkipWithError("the deletion was not undone");

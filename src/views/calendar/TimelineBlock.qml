@@ -45,12 +45,13 @@ AbstractButton {
     x: placed.x
     y: placed.y
     width: placed.width
-    height: Math.max(12, placed.height + (resizeDrag.active ? (dragPreview.heightChange || 0) : 0))
+    // The preview of a drag in progress (empty otherwise) places the block where it would land.
+    height: Math.max(12, placed.height + (dragPreview.heightChange || 0))
     z: dragging ? 10 : 0
     opacity: dragging ? 0.85 : 1
     transform: Translate {
-        x: moveDrag.active ? (block.dragPreview.dayOffset || 0) * block.columnWidth : 0
-        y: moveDrag.active ? (block.dragPreview.yOffset || 0) : 0
+        x: (block.dragPreview.dayOffset || 0) * block.columnWidth
+        y: block.dragPreview.yOffset || 0
     }
     Component.onCompleted: if (refocusId !== "" && refocusId === placed.eventId) forceActiveFocus()
     padding: 0

@@ -64,7 +64,7 @@ FocusScope {
             x: view.eventsLeft
 
             Repeater {
-                model: weekModel.days
+                model: weekModel.dayHeaders
                 delegate: Item {
                     id: dayHeader
 
@@ -215,14 +215,22 @@ FocusScope {
         }
 
         Repeater {
-            model: weekModel.days
+            model: weekModel.dayCount
             delegate: Item {
                 id: dayColumn
 
                 required property int index
-                required property var modelData
+                // This day's content, taken anew only when it changed.
+                property var modelData: weekModel.day(index)
 
                 objectName: "weekDayColumn" + index
+                Connections {
+                    target: weekModel
+                    function onDayChanged(changed) {
+                        if (changed === dayColumn.index)
+                            dayColumn.modelData = weekModel.day(changed)
+                    }
+                }
                 x: view.eventsLeft + index * view.columnWidth
                 width: view.columnWidth
                 height: weekModel.contentHeight

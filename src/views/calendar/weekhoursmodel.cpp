@@ -101,14 +101,14 @@ void WeekHoursModel::refresh()
     } else {
         m_layout = layoutWeekHours(dayStarts, [](Instant) { return QList<CalendarEvent>(); }, cal);
     }
-    m_days.clear();
+    QVariantList days;
     m_nowDay = -1;
     m_nowY = 0;
     m_contentHeight = 24 * m_hourHeight;
     m_scrollTargetHour = kWorkingHour;
     for (int i = 0; i < m_layout.days.size(); ++i) {
         const WeekHoursDay &day = m_layout.days.at(i);
-        m_days.append(dayData(day, cal, now));
+        days.append(dayData(day, cal, now));
         m_contentHeight = std::max(m_contentHeight, day.minutes / 60.0 * m_hourHeight);
         if (cal.isSameDay(day.dayStart, now)) {
             m_nowDay = i;
@@ -118,9 +118,44 @@ void WeekHoursModel::refresh()
             m_scrollTargetHour = ::scrollTargetHour(day.dayStart, now, cal);
         }
     }
-    m_allDayBars.clear();
-    for (const AllDayBar &bar : std::as_const(m_layout.allDayBars)) {
-        m_allDayBars.append(QVariantMap{
+    publishDays(days);
+    if (const QVariantList bars = allDayBarData(); bars != m_allDayBars) {
+        m_allDayBars = bars;
+        emit allDayBarsChanged();
+    }
+    m_allDayRows = m_layout.allDayRows;
+    emit contentChanged();
+}
+
+void WeekHoursModel::publishDays(const QVariantList &days)
+{
+    const bool countChanged = days.size() != m_days.size();
+    QVariantList headers;
+    QList<int> changed;
+    for (int i = 0; i < days.size(); ++i) {
+        QVariantMap header = days.at(i).toMap();
+        header.remove(QStringLiteral("blocks"));
+        header.remove(QStringLiteral("height"));
+        headers.append(header);
+        if (countChanged || days.at(i) != m_days.at(i))
+            changed.append(i);
+    }
+    m_days = days;
+    if (countChanged)
+        emit dayCountChanged();
+    for (const int index : std::as_const(changed))
+        emit dayChanged(index);
+    if (headers != m_dayHeaders) {
+        m_dayHeaders = headers;
+        emit dayHeadersChanged();
+    }
+}
+
+QVariantList WeekHoursModel::allDayBarData() const
+{
+    QVariantList bars;
+    for (const AllDayBar &bar : m_layout.allDayBars) {
+        bars.append(QVariantMap{
                 {QStringLiteral("eventId"), bar.event.id},
                 {QStringLiteral("title"), DisplayText::shortened(bar.event.title)},
                 {QStringLiteral("colour"), colourNamed(bar.event.colorName)},
@@ -131,6 +166,5 @@ void WeekHoursModel::refresh()
                 {QStringLiteral("continuesAfter"), bar.continuesAfter},
         });
     }
-    m_allDayRows = m_layout.allDayRows;
-    emit contentChanged();
+    return bars;
 }

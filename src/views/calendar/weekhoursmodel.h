@@ -25,10 +25,15 @@ class WeekHoursModel : public QObject
     Q_PROPERTY(double hourHeight READ hourHeight WRITE setHourHeight NOTIFY metricsChanged)
     Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY metricsChanged)
     Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY contentChanged)
-    // { date, weekdayText, dayText, isToday, isSelected, height, blocks }
+    // { date, weekdayText, dayText, isToday, isSelected, height, blocks }, one per day. Each day
+    // is also announced on its own with dayChanged, and only when it changed, so that a column
+    // lays out its blocks anew only when they moved.
     Q_PROPERTY(QVariantList days READ days NOTIFY contentChanged)
+    Q_PROPERTY(int dayCount READ dayCount NOTIFY dayCountChanged)
+    // The header of each day: { date, weekdayText, dayText, isToday, isSelected }.
+    Q_PROPERTY(QVariantList dayHeaders READ dayHeaders NOTIFY dayHeadersChanged)
     // { eventId, title, colour, firstDay, dayCount, row, continuesBefore, continuesAfter }
-    Q_PROPERTY(QVariantList allDayBars READ allDayBars NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList allDayBars READ allDayBars NOTIFY allDayBarsChanged)
     Q_PROPERTY(int allDayRows READ allDayRows NOTIFY contentChanged)
     // The column of today (-1 when today is not shown) and the current-time line's height in it.
     Q_PROPERTY(int nowDay READ nowDay NOTIFY contentChanged)
@@ -51,6 +56,9 @@ public:
 
     QStringList hourLabels() const;
     QVariantList days() const { return m_days; }
+    int dayCount() const { return int(m_days.size()); }
+    QVariantList dayHeaders() const { return m_dayHeaders; }
+    Q_INVOKABLE QVariantMap day(int index) const { return m_days.value(index).toMap(); }
     QVariantList allDayBars() const { return m_allDayBars; }
     int allDayRows() const { return m_allDayRows; }
     int nowDay() const { return m_nowDay; }
@@ -67,12 +75,18 @@ signals:
     void dateChanged();
     void metricsChanged();
     void contentChanged();
+    void dayChanged(int index);
+    void dayCountChanged();
+    void dayHeadersChanged();
+    void allDayBarsChanged();
 
 private:
     void refresh();
     void setMetric(double &metric, double value);
     Calendar calendar() const;
     QVariantMap dayData(const WeekHoursDay &day, const Calendar &calendar, Instant now) const;
+    void publishDays(const QVariantList &days);
+    QVariantList allDayBarData() const;
 
     StoreWatch m_watch;
     Instant m_date;
@@ -80,6 +94,7 @@ private:
     double m_columnWidth = 100;
     WeekHoursLayout m_layout;
     QVariantList m_days;
+    QVariantList m_dayHeaders;
     QVariantList m_allDayBars;
     int m_allDayRows = 0;
     int m_nowDay = -1;
