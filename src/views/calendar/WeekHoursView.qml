@@ -255,17 +255,16 @@ FocusScope {
                 }
 
                 Repeater {
-                    model: dayColumn.modelData.blocks
+                    model: weekModel.blocksOf(dayColumn.index)
                     delegate: TimelineBlock {
-                        required property var modelData
-                        placed: modelData
+                        required placed
                         mover: eventMover
                         columnWidth: view.columnWidth
                         hourHeight: view.hourHeight
                         refocusId: view.refocusId
                         onMoved: (eventId) => view.refocusId = eventId
-                        onClicked: view.screen.edit(modelData.eventId)
-                        onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)
+                        onClicked: view.screen.edit(placed.eventId)
+                        onDeleteRequested: deleteQuestion.ask(placed.eventId, placed.title)
                     }
                 }
 

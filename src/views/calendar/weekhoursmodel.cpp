@@ -141,6 +141,10 @@ void WeekHoursModel::publishDays(const QVariantList &days)
             changed.append(i);
     }
     m_days = days;
+    while (m_blockModels.size() < days.size())
+        m_blockModels.append(new TimelineBlockModel(this));
+    for (int i = 0; i < days.size(); ++i)
+        m_blockModels.at(i)->setBlocks(days.at(i).toMap().value(QStringLiteral("blocks")).toList());
     if (countChanged)
         emit dayCountChanged();
     for (const int index : std::as_const(changed))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendardata.h"
+#include "timelineblockmodel.h"
 #include "weekhours.h"
 
 #include <QDateTime>
@@ -59,6 +60,8 @@ public:
     int dayCount() const { return int(m_days.size()); }
     QVariantList dayHeaders() const { return m_dayHeaders; }
     Q_INVOKABLE QVariantMap day(int index) const { return m_days.value(index).toMap(); }
+    // The blocks of the day in column `index` as a list model that updates changed rows in place.
+    Q_INVOKABLE QObject *blocksOf(int index) const { return m_blockModels.value(index); }
     QVariantList allDayBars() const { return m_allDayBars; }
     int allDayRows() const { return m_allDayRows; }
     int nowDay() const { return m_nowDay; }
@@ -95,6 +98,7 @@ private:
     WeekHoursLayout m_layout;
     QVariantList m_days;
     QVariantList m_dayHeaders;
+    QList<TimelineBlockModel *> m_blockModels; // children of the model, one per day
     QVariantList m_allDayBars;
     int m_allDayRows = 0;
     int m_nowDay = -1;
