@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "daytimeline.h"
 #include "eventcodec.h"
+#include "eventmover.h"
 #include "eventstore.h"
 #include "notificationcenter.h"
 #include "preferences.h"
@@ -21,6 +22,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -118,21 +120,10 @@ void BM_PlaceTimedEvents(benchmark::State &state)
         benchmark::DoNotOptimize(placeTimedEvents(events, dayStart, kCalendar));
 }
 
-// From a store change to the next frame of the calendar screen in `mode` on today, with the
-// store holding `state.range(0)` events; `change` makes one change the mode shows.
-void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(EventStore &, int)> &change,
-                  bool sidePanels = true)
+// The calendar screen at 1400x900 on `store`, in a window; nothing (and the benchmark skipped)
+// when it does not load.
+std::unique_ptr<QObject> loadScreen(QQmlEngine &engine, EventStore &store, benchmark::State &state)
 {
-    Preferences preferences(std::make_unique<MemoryBackend>());
-    preferences.setBool(CalendarPreferences::showSidePanelsKey, sidePanels);
-    EventStore store(preferences);
-    store.setCalendar(kCalendar);
-    store.setEvents(eventsAroundToday(int(state.range(0))));
-    // Connected before the view's models, so the clock starts when the store announces the change.
-    QElapsedTimer sinceChange;
-    QObject::connect(&store, &EventStore::eventsChanged, [&sinceChange] { sinceChange.start(); });
-
-    QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Dayloom.Calendar\n"
@@ -143,15 +134,43 @@ void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(E
     if (!component.isReady()) {
         qWarning("%s", qPrintable(component.errorString()));
         state.SkipWithError("the calendar screen did not load");
-        return;
+        return nullptr;
     }
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}}));
+    if (!qobject_cast<QQuickWindow *>(root.get()) || !root->property("screen").value<CalendarScreen *>()) {
+        state.SkipWithError("the calendar screen has no window");
+        return nullptr;
+    }
+    return root;
+}
+
+// From a store change to the next frame of the calendar screen in `mode` on today, with the
+// store holding `state.range(0)` events; `change` makes one change the mode shows.
+struct ScreenOptions
+{
+    bool sidePanels = true;
+    bool weekHours = false;
+};
+
+void screenRedraw(benchmark::State &state, Mode mode, const std::function<void(EventStore &, int)> &change,
+                  ScreenOptions options = {})
+{
+    Preferences preferences(std::make_unique<MemoryBackend>());
+    preferences.setBool(CalendarPreferences::showSidePanelsKey, options.sidePanels);
+    preferences.setBool(CalendarPreferences::weekShowsHoursKey, options.weekHours);
+    EventStore store(preferences);
+    store.setCalendar(kCalendar);
+    store.setEvents(eventsAroundToday(int(state.range(0))));
+    // Connected before the view's models, so the clock starts when the store announces the change.
+    QElapsedTimer sinceChange;
+    QObject::connect(&store, &EventStore::eventsChanged, [&sinceChange] { sinceChange.start(); });
+
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root = loadScreen(engine, store, state);
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     auto *screen = root ? root->property("screen").value<CalendarScreen *>() : nullptr;
-    if (!window || !screen) {
-        state.SkipWithError("the calendar screen has no window");
+    if (!window || !screen)
         return;
-    }
     screen->setMode(mode);
     if (!waitForFrame(*window)) {
         state.SkipWithError("the calendar screen showed no frame");
@@ -187,12 +206,87 @@ void BM_MonthScreenRedraw(benchmark::State &state)
 // The same redraw with the side panels switched off, to tell what they cost.
 void BM_MonthScreenRedrawWithoutPanels(benchmark::State &state)
 {
-    screenRedraw(state, Mode::Month, renameTodaysFirstEvent, false);
+    screenRedraw(state, Mode::Month, renameTodaysFirstEvent, {false, false});
 }
 
 void BM_WeekViewRedraw(benchmark::State &state)
 {
     screenRedraw(state, Mode::Week, renameTodaysFirstEvent);
+}
+
+// The week on the hour scale: the renamed event's block and the rest of the week laid out anew.
+void BM_WeekHoursRedraw(benchmark::State &state)
+{
+    screenRedraw(state, Mode::Week, renameTodaysFirstEvent, {true, true});
+}
+
+// The visible items named `name` under `item`, in tree order.
+void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        collectItems(child, name, found);
+    }
+}
+
+// One frame of a drag of a block in the week on the hour scale: from the drag's new position to
+// the frame showing the block at its snapped place, with 10,000 events in the store.
+void BM_DragFrame(benchmark::State &state)
+{
+    Preferences preferences(std::make_unique<MemoryBackend>());
+    preferences.setBool(CalendarPreferences::weekShowsHoursKey, true);
+    EventStore store(preferences);
+    store.setCalendar(kCalendar);
+    store.setEvents(eventsAroundToday(10000));
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root = loadScreen(engine, store, state);
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window)
+        return;
+    root->property("screen").value<CalendarScreen *>()->setMode(Mode::Week);
+    if (!waitForFrame(*window)) {
+        state.SkipWithError("the calendar screen showed no frame");
+        return;
+    }
+    QQuickItem *block = nullptr;
+    QList<QQuickItem *> blocks;
+    collectItems(window->contentItem(), QStringLiteral("timelineBlock"), blocks);
+    for (QQuickItem *item : std::as_const(blocks)) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, 12));
+        if (centre.y() > 250 && centre.y() < 750 && centre.x() > 300 && centre.x() < 1100) {
+            block = item;
+            break;
+        }
+    }
+    if (!block) {
+        state.SkipWithError("no block in view");
+        return;
+    }
+    // Each frame of a drag asks the mover where the block lands and shows it there.
+    auto *mover = block->property("mover").value<EventMover *>();
+    const QString eventId = block->property("placed").toMap().value(QStringLiteral("eventId")).toString();
+    const double columnWidth = block->property("columnWidth").toDouble();
+    const double hourHeight = block->property("hourHeight").toDouble();
+    if (!mover || eventId.isEmpty()) {
+        state.SkipWithError("the block has no mover");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        // Far enough each time to land on another quarter hour, back and forth.
+        const double dy = (++n % 2) ? 60 : 20;
+        QElapsedTimer frame;
+        frame.start();
+        block->setProperty("dragPreview", mover->preview(eventId, 0, dy, columnWidth, hourHeight, false, false));
+        if (!waitForFrame(*window)) {
+            state.SkipWithError("no frame after the move");
+            break;
+        }
+        state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
+    }
 }
 
 // Moves the first event of today back and forth between two days of December that hold nothing
@@ -354,6 +448,8 @@ BENCHMARK(BM_PlaceTimedEvents)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonthScreenRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthScreenRedrawWithoutPanels)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeekViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeekHoursRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearViewRedraw)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToggleFrame)->Arg(10000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstFrame)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

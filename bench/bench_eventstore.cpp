@@ -4,6 +4,7 @@
 #include "notificationscheduler.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
+#include "undohistory.h"
 #include "uuid.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,27 @@ void BM_EventStoreDelete(benchmark::State &state)
     }
 }
 
+// Taking back a deletion: the history checks the step, re-creates the event through the store's
+// add (a new row written) and keeps the step for redo. The deletion itself is not timed.
+void BM_UndoDelete(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    UndoHistory history(*fixture.store);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // An event of the calendar on this computer would need its bridge to be deleted.
+        const QList<CalendarEvent> &events = fixture.store->events();
+        const auto victim = std::find_if(events.cbegin() + events.size() / 2, events.cend(),
+                                         [](const CalendarEvent &event) { return !event.localEventId; });
+        fixture.store->remove(*victim);
+        state.ResumeTiming();
+        if (!history.undo()) {
+            state.SkipWithError("the deletion was not undone");
+            return;
+        }
+    }
+}
+
 // One title edit as the editor's save makes it: the store finds and replaces the event, the day
 // index follows, the event's reminders are replaced and the row is written.
 void BM_SingleEditWholeChain(benchmark::State &state)
@@ -181,6 +203,7 @@ BENCHMARK(BM_EventStoreAdd)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Uni
 BENCHMARK(BM_EventStoreUpdate)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventStoreDelete)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventStoreLoad)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDelete)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleEditWholeChain)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisibleEventsForMonth)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "notificationscheduler.h"
 #include "preferences.h"
 #include "timezonewatcher.h"
+#include "undohistory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_googleSync = std::make_unique<GoogleSync>(*m_googleApi, GoogleSignInClient::shared());
     m_eventStore = std::make_unique<EventStore>(m_preferences);
     m_eventStore->setSynchroniser(m_googleSync.get());
+    new UndoHistory(*m_eventStore); // owned by the store; the views find it there
     m_saveStatus = std::make_unique<SaveStatus>(*m_eventStore, m_preferences);
     m_syncSchedule = std::make_unique<SyncSchedule>(*m_eventStore);
     m_eventStore->setRemindersRescheduler(

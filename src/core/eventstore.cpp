@@ -608,6 +608,7 @@ void EventStore::add(CalendarEvent event)
         m_indexById.insert(m_events.constLast().id, m_events.size() - 1);
     markWritten(m_events.size() - 1);
     m_dayIndex.appended(m_events, m_calendar);
+    record({{std::nullopt, m_events.constLast()}});
     changedOne(std::nullopt, m_events.constLast());
     // An event created in the local calendar database is never pushed to Google.
     if (!localId)
@@ -625,10 +626,19 @@ void EventStore::update(CalendarEvent event)
         }
     }
     const qsizetype index = indexOfId(event.id);
-    if (index >= 0)
+    if (index >= 0) {
+        const CalendarEvent before = m_events.at(index);
         setEventAt(index, event);
+        record({{before, m_events.at(index)}});
+    }
     if (!inLocalCalendar)
         requestSync();
+}
+
+void EventStore::record(const QList<EventChange> &changes) const
+{
+    if (m_recordChanges && !changes.isEmpty())
+        m_recordChanges(changes);
 }
 
 void EventStore::remove(const CalendarEvent &event)
@@ -667,6 +677,8 @@ void EventStore::remove(const CalendarEvent &event)
         if (!remoteIds.isEmpty())
             setPendingDeletes(m_pendingDeletes + remoteIds);
     }
+    if (removed)
+        record({{removed, std::nullopt}});
     if (m_updateReminders)
         m_updateReminders(removed, std::nullopt);
     else if (m_reschedule)

@@ -21,6 +21,16 @@ class Preferences;
 class GoogleSignInClient;
 class EventStore;
 
+// One event before and after a change made through the store's operations; a creation has no
+// before, a deletion no after.
+struct EventChange
+{
+    std::optional<CalendarEvent> before;
+    std::optional<CalendarEvent> after;
+
+    bool operator==(const EventChange &) const = default;
+};
+
 // Runs one Google synchronisation of the store; installed by the Google service so that the core
 // does not depend on it.
 class EventSynchroniser
@@ -57,6 +67,11 @@ public:
     // member.
     using LocalSeriesWriter = std::function<std::optional<QStringList>(const QList<CalendarEvent> &members)>;
     using RemindersRescheduler = std::function<void(const QList<CalendarEvent> &)>;
+    // Told each change made through add, update, remove and the series operations, as one list
+    // per operation (the undo history); whole-list assignments and synchronisation are not told.
+    using ChangeRecorder = std::function<void(const QList<EventChange> &)>;
+    // Why an event cannot be changed here (its calendar is read-only), or nothing.
+    using EditRefusal = std::function<std::optional<QString>(const CalendarEvent &)>;
     // Told the events before and after one change of single events (either side may be absent).
     using ReminderUpdater = std::function<void(const std::optional<CalendarEvent> &before,
                                                const std::optional<CalendarEvent> &after)>;
@@ -194,6 +209,12 @@ public:
     void setRemindersRescheduler(RemindersRescheduler rescheduler) { m_reschedule = std::move(rescheduler); }
     void setReminderUpdater(ReminderUpdater updater) { m_updateReminders = std::move(updater); }
     void setSynchroniser(EventSynchroniser *synchroniser) { m_synchroniser = synchroniser; }
+    void setChangeRecorder(ChangeRecorder recorder) { m_recordChanges = std::move(recorder); }
+    void setEditRefusal(EditRefusal refusal) { m_editRefusal = std::move(refusal); }
+    std::optional<QString> editRefusal(const CalendarEvent &event) const
+    {
+        return m_editRefusal ? m_editRefusal(event) : std::nullopt;
+    }
     void setSignInClient(GoogleSignInClient *client) { m_signIn = client; }
     // A new calendar (time zone, first weekday) moves day boundaries: the day index starts afresh,
     // and the change is announced with the calendar it replaces.
@@ -246,6 +267,7 @@ private:
     void changed(); // saves the list and announces it
     void changedOne(const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after);
     void markWritten(qsizetype index);
+    void record(const QList<EventChange> &changes) const;
     void markRemoved(const QString &id);
     void noteUnsaved();
     void setSaveError(const QString &error);
@@ -287,6 +309,8 @@ private:
     LocalSeriesWriter m_localSeriesWriter;
     RemindersRescheduler m_reschedule;
     ReminderUpdater m_updateReminders;
+    ChangeRecorder m_recordChanges;
+    EditRefusal m_editRefusal;
     EventSynchroniser *m_synchroniser = nullptr;
     GoogleSignInClient *m_signIn = nullptr;
     mutable EventDayIndex m_dayIndex; // filled by the const day queries

@@ -30,7 +30,11 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
     writeLocalSeries(members, [this](const CalendarEvent &member) {
         return m_localCreator ? m_localCreator(member) : std::nullopt;
     });
+    QList<EventChange> changes;
+    for (const CalendarEvent &member : std::as_const(members))
+        changes.append({std::nullopt, member});
     setEvents(m_events + members);
+    record(changes);
     requestSync();
 }
 
@@ -105,9 +109,13 @@ void EventStore::updateSeries(const CalendarEvent &edited)
             }
         }
     }
-    for (qsizetype i = 0; i < indexes.size(); ++i)
+    QList<EventChange> changes;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        changes.append({events.at(indexes[i]), members[i]});
         events[indexes[i]] = std::move(members[i]);
+    }
     setEvents(std::move(events));
+    record(changes);
     requestSync();
 }
 
@@ -120,6 +128,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
     const std::optional<QString> seriesId = event.seriesId;
     QStringList removedGoogleIds;
     QList<CalendarEvent> kept;
+    QList<EventChange> changes;
     for (const CalendarEvent &member : std::as_const(m_events)) {
         const bool inSeries = member.seriesId == seriesId;
         // A member the local calendar database refuses to delete stays in the store.
@@ -131,6 +140,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
         }
         removedGoogleIds.append(remoteIdsOf(member));
         clearSyncIssue(member.id);
+        changes.append({member, std::nullopt});
     }
     {
         // The rows' removal and the deletions they owe Google are one commit.
@@ -139,6 +149,7 @@ void EventStore::removeSeries(const CalendarEvent &event)
         if (!removedGoogleIds.isEmpty())
             setPendingDeletes(m_pendingDeletes + removedGoogleIds);
     }
+    record(changes);
     if (!removedGoogleIds.isEmpty())
         requestSync();
 }

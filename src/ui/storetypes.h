@@ -2,6 +2,7 @@
 
 #include "eventstore.h"
 #include "savestatus.h"
+#include "undohistory.h"
 
 #include <QtQml/qqml.h>
 
@@ -21,4 +22,12 @@ struct SaveStatusForeign
     QML_FOREIGN(SaveStatus)
     QML_NAMED_ELEMENT(SaveStatus)
     QML_UNCREATABLE("The save status is created by the application.")
+};
+
+struct UndoHistoryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(UndoHistory)
+    QML_NAMED_ELEMENT(UndoHistory)
+    QML_UNCREATABLE("The undo history belongs to the event store.")
 };

@@ -1,4 +1,5 @@
 #include "calendartestfixture.h"
+#include "undohistory.h"
 
 #include "memorypreferencebackend.h"
 #include "uuid.h"
@@ -97,4 +98,28 @@ void CalendarTestFixture::setSyncState(bool syncing, const QString &error)
 {
     m_store->setSyncing(syncing);
     m_store->setLastSyncError(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+}
+
+QDateTime CalendarTestFixture::startOf(const QString &eventId) const
+{
+    for (const CalendarEvent &event : m_store->events()) {
+        if (event.id == eventId)
+            return event.startTime.toDateTime();
+    }
+    return {};
+}
+
+QDateTime CalendarTestFixture::endOf(const QString &eventId) const
+{
+    for (const CalendarEvent &event : m_store->events()) {
+        if (event.id == eventId)
+            return event.endTime.toDateTime();
+    }
+    return {};
+}
+
+void CalendarTestFixture::enableUndo()
+{
+    if (!UndoHistory::of(m_store.get()))
+        new UndoHistory(*m_store);
 }

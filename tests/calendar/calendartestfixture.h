@@ -39,6 +39,11 @@ public:
     // characters each.
     Q_INVOKABLE void setTexts(const QString &eventId, int length);
     Q_INVOKABLE void setFlag(const QString &key, bool on);
+    // The stored event's times (invalid when it is gone).
+    Q_INVOKABLE QDateTime startOf(const QString &eventId) const;
+    Q_INVOKABLE QDateTime endOf(const QString &eventId) const;
+    // Gives the store an undo history, as the application does.
+    Q_INVOKABLE void enableUndo();
     // The store's synchronisation state; an empty error clears it.
     Q_INVOKABLE void setSyncState(bool syncing, const QString &error);
 

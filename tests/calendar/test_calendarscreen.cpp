@@ -198,10 +198,12 @@ private slots:
         QTest::addColumn<bool>("timeline");
         QTest::addColumn<bool>("photoBar");
         QTest::addColumn<bool>("dayList");
-        QTest::newRow("Day") << int(Mode::Day) << true << false << false;
-        QTest::newRow("Week") << int(Mode::Week) << false << false << true;
-        QTest::newRow("Month") << int(Mode::Month) << false << true << true;
-        QTest::newRow("Year") << int(Mode::Year) << false << false << false;
+        QTest::addColumn<bool>("weekHours");
+        QTest::newRow("Day") << int(Mode::Day) << true << false << false << true;
+        QTest::newRow("Week hours") << int(Mode::Week) << false << false << false << true;
+        QTest::newRow("Week days") << int(Mode::Week) << false << false << true << false;
+        QTest::newRow("Month") << int(Mode::Month) << false << true << true << false;
+        QTest::newRow("Year") << int(Mode::Year) << false << false << false << false;
     }
 
     void eachModeShowsItsOwnParts()
@@ -210,6 +212,8 @@ private slots:
         QFETCH(bool, timeline);
         QFETCH(bool, photoBar);
         QFETCH(bool, dayList);
+        QFETCH(bool, weekHours);
+        m_screen->setWeekShowsHours(weekHours);
         m_screen->setModeIndex(mode);
         QCOMPARE(m_screen->showsTimeline(), timeline);
         QCOMPARE(m_screen->showsPhotoBar(), photoBar);

@@ -281,7 +281,16 @@ TestCase {
         compare(picker.model, ["Day", "Week", "Month", "Year"])
         mouseClick(picker, 320 * 3 / 8, picker.height / 2)
         compare(t.screen.modeLabel, "Week")
+        // The week on the hour scale fills the column; its "Days" choice brings the cells and
+        // the day list back, and is remembered.
+        verify(findChild(t.view, "weekHoursLoader").visible)
+        verify(!findChild(t.view, "dayEventList").visible)
+        const weekLayout = findChild(t.view, "weekLayoutPicker")
+        verify(weekLayout.visible)
+        mouseClick(weekLayout, weekLayout.width * 3 / 4, weekLayout.height / 2)
+        verify(!t.screen.weekShowsHours)
         verify(findChild(t.view, "dayEventList").visible)
+        verify(findChild(t.view, "weekGrid").visible)
         mouseClick(findChild(t.view, "nextButton"))
         compare(t.screen.selectedDate.getDate(), 20)
         mouseClick(findChild(t.view, "todayButton"))

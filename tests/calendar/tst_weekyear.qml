@@ -34,6 +34,8 @@ TestCase {
         if (height)
             view.height = height
         view.forceActiveFocus()
+        // These tests are about the week's row of day cells.
+        view.screen.weekShowsHours = false
         view.screen.mode = view.screen.modeLabels.indexOf(mode)
         waitForRendering(view)
         return { fixture: fixture, view: view, screen: view.screen }

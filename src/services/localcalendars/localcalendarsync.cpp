@@ -676,6 +676,14 @@ void LocalCalendarSync::attach(EventStore &store)
     store.setLocalSeriesWriter([self](const QList<CalendarEvent> &members) -> std::optional<QStringList> {
         return self ? self->writeSeries(members) : std::nullopt;
     });
+    store.setEditRefusal([self](const CalendarEvent &event) -> std::optional<QString> {
+        if (!self || !event.localEventId)
+            return std::nullopt;
+        const auto found = self->findEvent(*event.localEventId);
+        if (found && !self->isWritableCalendar(found->calendarIdentifier))
+            return QStringLiteral("This event's calendar is read-only, so it can't be changed here.");
+        return std::nullopt;
+    });
     if (!m_observer)
         m_observer = connect(&m_database, &CalendarDatabase::changed, this, &LocalCalendarSync::refreshLater);
 }

@@ -70,6 +70,18 @@ Item {
             toolTips: toolbar.screen.modeToolTips
         }
 
+        // Week mode's two layouts: columns of hours or a row of day cells.
+        SegmentedControl {
+            id: weekLayout
+            objectName: "weekLayoutPicker"
+            visible: toolbar.screen.showsWeekHours || toolbar.screen.showsWeekGrid
+            Layout.preferredWidth: 120
+            Accessible.name: "Week layout"
+            model: ["Hours", "Days"]
+            currentIndex: toolbar.screen.weekShowsHours ? 0 : 1
+            onActivated: (index) => toolbar.screen.weekShowsHours = index === 0
+        }
+
         Item { Layout.fillWidth: true }
 
         TextField {

@@ -73,6 +73,23 @@ FocusScope {
         query: toolbar.searchField.text
     }
 
+    UndoSupport {
+        id: undoSupport
+        objectName: "undoSupport"
+        store: root.store
+    }
+    // A focused text field keeps these keys for its own text.
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        enabled: undoSupport.canUndo && !editor.isOpen
+        onActivated: undoSupport.undo()
+    }
+    Shortcut {
+        sequences: [StandardKey.Redo]
+        enabled: undoSupport.canRedo && !editor.isOpen
+        onActivated: undoSupport.redo()
+    }
+
     // Ctrl+F goes to the search field; Escape there empties it and gives the keys back to the view.
     Shortcut {
         sequence: StandardKey.Find
@@ -203,6 +220,19 @@ FocusScope {
                 }
             }
             Loader {
+                objectName: "weekHoursLoader"
+                active: screen.showsWeekHours
+                visible: active
+                focus: active
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: WeekHoursView {
+                    screen: root.screen
+                    focus: true
+                    onNewEventRequested: (day, start) => editor.openForNewEvent(day, start)
+                }
+            }
+            Loader {
                 objectName: "yearGrid"
                 active: screen.showsYearGrid
                 visible: active
@@ -244,6 +274,13 @@ FocusScope {
             width: 260
             height: parent.height
         }
+    }
+
+    UndoBar {
+        undo: undoSupport
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
     }
 
     SearchResultsView {

@@ -45,6 +45,7 @@ FocusScope {
 
     DeleteEventQuestion {
         id: deleteQuestion
+        store: list.store
         onConfirmed: (eventId) => rowModel.remove(eventId)
     }
 

@@ -23,6 +23,9 @@ FocusScope {
     readonly property alias timeline: timelineModel
     readonly property alias flickable: hours
     readonly property alias editorSheet: editor
+    readonly property alias mover: eventMover
+    // The block moved with the keyboard keeps the focus when the day is laid out again.
+    property string refocusId
     signal dateRequested(date day)
     signal close()
 
@@ -67,8 +70,14 @@ FocusScope {
         onDateChanged: Qt.callLater(view.scrollToWorkingHours)
     }
 
+    EventMover {
+        id: eventMover
+        store: view.store
+    }
+
     DeleteEventQuestion {
         id: deleteQuestion
+        store: view.store
         onConfirmed: (eventId) => timelineModel.remove(eventId)
     }
 
@@ -86,12 +95,17 @@ FocusScope {
     PointHandler {
         id: swipe
         property vector2d lastTranslation
+        // A drag that moved an event is not a swipe.
+        property bool blockDragged
         onTranslationChanged: if (active) lastTranslation = translation
         onActiveChanged: {
             if (active) {
                 lastTranslation = Qt.vector2d(0, 0)
+                blockDragged = false
                 return
             }
+            if (blockDragged)
+                return
             const n = timelineModel.swipeStep(lastTranslation.x, lastTranslation.y)
             if (n !== 0)
                 view.step(n)
@@ -248,35 +262,29 @@ FocusScope {
                     delegate: TimelineBlock {
                         required property var modelData
                         placed: modelData
+                        mover: eventMover
+                        hourHeight: view.hourHeight
+                        refocusId: view.refocusId
+                        onMoved: (eventId) => view.refocusId = eventId
+                        onDraggingChanged: if (dragging) swipe.blockDragged = true
                         onClicked: view.edit(modelData.eventId)
                         onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)
                     }
                 }
 
-                Item {
-                    objectName: "nowLine"
+                NowLine {
                     visible: timelineModel.isToday
                     x: timelineModel.nowLine.x
                     y: timelineModel.nowLine.y
                     width: timelineModel.nowLine.width
-                    height: timelineModel.nowLine.height
-
-                    Rectangle {
-                        width: 8
-                        height: 8
-                        radius: 4
-                        color: Theme.red
-                    }
-                    Rectangle {
-                        x: 8
-                        y: 4 - height / 2
-                        width: parent.width - 8
-                        height: 1.5
-                        color: Theme.red
-                    }
                 }
             }
         }
+    }
+
+    MoveQuestions {
+        anchors.fill: parent
+        mover: eventMover
     }
 
     component Divider: Rectangle {

@@ -1,23 +1,31 @@
 import QtQuick
 import Dayloom.Ui
+import Dayloom.Calendar
 
 // The question before the Delete key removes an event from a day's views: a key is easily hit
-// by mistake, and nothing brings a deleted event back. Focus starts on "Cancel".
-//   DeleteEventQuestion { id: question; onConfirmed: (eventId) => model.remove(eventId) }
+// by mistake. Where undo can bring the event back it is deleted at once instead. Focus starts on
+// "Cancel".
+//   DeleteEventQuestion { id: question; store: view.store; onConfirmed: (eventId) => model.remove(eventId) }
 //   Keys.onDeletePressed: question.ask(eventId, title)
 ConfirmationDialog {
     id: question
 
     property string eventId
+    property EventStore store
     signal confirmed(string eventId)
 
     function ask(eventId, eventTitle) {
+        if (question.undoSupport.deleteAtOnce(eventId))
+            return
         question.eventId = eventId
         title = eventTitle.trim() === "" ? "Delete this event?" : "Delete \u201C" + eventTitle + "\u201D?"
         open()
     }
 
     objectName: "deleteEventQuestion"
+
+    // The dialog's children are its actions: the helper is a property.
+    readonly property UndoSupport undoSupport: UndoSupport { store: question.store }
 
     ConfirmationAction {
         text: "Delete Event"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Dayloom.Ui
+import Dayloom.Calendar
 
 // A timed event in the day timeline, placed and sized by the layout; a tap opens its editor.
 AbstractButton {
@@ -10,14 +11,54 @@ AbstractButton {
     // The placed event: eventId, title, colour, timeText, location, instructor and its geometry.
     property var placed
 
+    // Moving by hand, when a mover is given: a drag moves the block (across columns
+    // `columnWidth` wide, when not 0), its bottom edge changes the end, Alt with the arrow keys
+    // does the same by 15 minutes or a day. The view refocuses the block of `refocusId` after
+    // its events were laid out again.
+    property EventMover mover: null
+    property real columnWidth: 0
+    property real hourHeight: 64
+    property string refocusId
+    property var dragPreview: ({})
+    readonly property bool dragging: moveDrag.active || resizeDrag.active
+    signal moved(string eventId) // a nudge from the keyboard changed the event
+
+    function previewDrag(handler, resize) {
+        block.dragPreview = block.mover.preview(placed.eventId, handler.translation.x, handler.translation.y,
+                                                block.columnWidth, block.hourHeight, resize,
+                                                (handler.centroid.modifiers & Qt.ShiftModifier) !== 0)
+    }
+    function dropDrag(handler, resize) {
+        block.mover.drop(placed.eventId, handler.lastTranslation.x, handler.lastTranslation.y, block.columnWidth,
+                         block.hourHeight, resize, handler.fine)
+        block.dragPreview = ({})
+    }
+    function nudge(kind) {
+        if (!block.mover)
+            return false
+        block.moved(placed.eventId)
+        block.mover.nudge(placed.eventId, kind)
+        return true
+    }
+
     objectName: "timelineBlock"
     x: placed.x
     y: placed.y
     width: placed.width
-    height: placed.height
+    // The preview of a drag in progress (empty otherwise) places the block where it would land.
+    height: Math.max(12, placed.height + (dragPreview.heightChange || 0))
+    z: dragging ? 10 : 0
+    opacity: dragging ? 0.85 : 1
+    transform: Translate {
+        x: (block.dragPreview.dayOffset || 0) * block.columnWidth
+        y: block.dragPreview.yOffset || 0
+    }
+    Component.onCompleted: if (refocusId !== "" && refocusId === placed.eventId) forceActiveFocus()
     padding: 0
     text: placed.title
     Accessible.name: text
+    // In a narrow column (a week's overlapping events) the title takes the room of the times.
+    readonly property bool narrow: width < 72
     signal deleteRequested()
 
     // Reached with Tab; Return opens the editor like a tap, Delete asks to delete the event.
@@ -25,6 +66,60 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     Keys.onDeletePressed: deleteRequested()
+    Keys.onPressed: (event) => {
+        if (!(event.modifiers & Qt.AltModifier))
+            return
+        const shift = (event.modifiers & Qt.ShiftModifier) !== 0
+        if (event.key === Qt.Key_Up)
+            event.accepted = nudge(shift ? EventMover.EndEarlier : EventMover.Earlier)
+        else if (event.key === Qt.Key_Down)
+            event.accepted = nudge(shift ? EventMover.EndLater : EventMover.Later)
+        else if (event.key === Qt.Key_Left && !shift)
+            event.accepted = nudge(EventMover.DayBefore)
+        else if (event.key === Qt.Key_Right && !shift)
+            event.accepted = nudge(EventMover.DayAfter)
+    }
+
+    DragHandler {
+        id: moveDrag
+        property vector2d lastTranslation
+        property bool fine
+        enabled: block.mover !== null
+        target: null
+        grabPermissions: PointerHandler.CanTakeOverFromAnything
+        onTranslationChanged: if (active) {
+            lastTranslation = translation
+            fine = (centroid.modifiers & Qt.ShiftModifier) !== 0
+            block.previewDrag(moveDrag, false)
+        }
+        onActiveChanged: if (!active) block.dropDrag(moveDrag, false)
+    }
+
+    // The bottom edge: dragging it changes the end.
+    Item {
+        objectName: "resizeHandle"
+        visible: block.mover !== null
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 6
+        z: 1
+
+        HoverHandler { cursorShape: Qt.SizeVerCursor }
+        DragHandler {
+            id: resizeDrag
+            property vector2d lastTranslation
+            property bool fine
+            enabled: block.mover !== null
+            target: null
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
+            onTranslationChanged: if (active) {
+                lastTranslation = translation
+                fine = (centroid.modifiers & Qt.ShiftModifier) !== 0
+                block.previewDrag(resizeDrag, true)
+            }
+            onActiveChanged: if (!active) block.dropDrag(resizeDrag, true)
+        }
+    }
 
     FocusRing { radius: 6 }
 
@@ -69,15 +164,17 @@ AbstractButton {
                 text: block.placed.title
                 // Lines break between words only; a word wider than the block makes the title
                 // one elided line instead of breaking inside it ("Meeti ng").
-                wrapMode: longestWord.width <= width ? Text.WordWrap : Text.NoWrap
-                maximumLineCount: 2
+                // A narrow block breaks inside words rather than show two letters of the title.
+                wrapMode: block.narrow ? Text.Wrap : longestWord.width <= width ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: block.narrow ? 3 : 2
                 elide: Text.ElideRight
                 font: Theme.font(Theme.Caption, Font.DemiBold)
                 color: Theme.primary
             }
             Text {
                 Layout.fillWidth: true
-                text: block.placed.timeText
+                visible: !block.narrow
+                text: block.dragging && block.dragPreview.timeText ? block.dragPreview.timeText : block.placed.timeText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: Theme.caption2

@@ -16,6 +16,8 @@ inline const QString showHolidaysKey = QStringLiteral("dayloom.showHolidays");
 inline const QString showSidePanelsKey = QStringLiteral("dayloom.showSidePanels");
 inline const QString showGoogleEventsKey = QStringLiteral("dayloom.showGoogleEvents");
 inline const QString &showLocalEventsKey = StoredKeys::showLocalEvents;
+// Week mode lays the week out on the hour scale (true, the default) or as a row of day cells.
+inline const QString weekShowsHoursKey = QStringLiteral("dayloom.weekShowsHours");
 // The day list's height under the grids, as last set with the divider (points, an integer).
 inline const QString dayListHeightKey = QStringLiteral("dayloom.dayListHeight");
 

@@ -50,6 +50,11 @@ void CalendarScreen::onPreferenceChanged(const QString &key)
         emit layoutChanged();
         return;
     }
+    if (key == weekShowsHoursKey) {
+        emit modeChanged();
+        emit layoutChanged();
+        return;
+    }
     if (key != showHolidaysKey && key != showSidePanelsKey && key != showGoogleEventsKey && key != showLocalEventsKey)
         return;
     emit showFlagsChanged();
@@ -185,6 +190,17 @@ double CalendarScreen::dayListPreferredHeight() const
         return std::max(naturalDayListHeight, m_gridMetrics.dayListThreeRows);
     const auto stored = store()->preferences().optionalInteger(CalendarPreferences::dayListHeightKey);
     return stored && *stored > 0 ? double(*stored) : std::max(naturalDayListHeight, m_gridMetrics.dayListThreeRows);
+}
+
+bool CalendarScreen::weekShowsHours() const
+{
+    return !store() || CalendarPreferences::flag(store()->preferences(), CalendarPreferences::weekShowsHoursKey);
+}
+
+void CalendarScreen::setWeekShowsHours(bool hours)
+{
+    if (store() && hours != weekShowsHours())
+        store()->preferences().setBool(CalendarPreferences::weekShowsHoursKey, hours);
 }
 
 GridSplit CalendarScreen::split() const

@@ -62,6 +62,9 @@ class CalendarScreen : public QObject
     Q_PROPERTY(bool showsPhotoBar READ showsPhotoBar NOTIFY modeChanged)
     Q_PROPERTY(bool showsDayList READ showsDayList NOTIFY modeChanged)
     Q_PROPERTY(bool showsWeekGrid READ showsWeekGrid NOTIFY modeChanged)
+    Q_PROPERTY(bool showsWeekHours READ showsWeekHours NOTIFY modeChanged)
+    // Week mode's choice between hours and day cells (the "Hours / Days" switch), remembered.
+    Q_PROPERTY(bool weekShowsHours READ weekShowsHours WRITE setWeekShowsHours NOTIFY modeChanged)
     Q_PROPERTY(bool showsMonthGrid READ showsMonthGrid NOTIFY modeChanged)
     Q_PROPERTY(bool showsYearGrid READ showsYearGrid NOTIFY modeChanged)
     Q_PROPERTY(QDateTime selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectedDateChanged)
@@ -117,8 +120,13 @@ public:
     // the selected day's event list under the week and month grids.
     bool showsTimeline() const { return m_mode == Mode::Day; }
     bool showsPhotoBar() const { return m_mode == Mode::Month; }
-    bool showsDayList() const { return m_mode == Mode::Week || m_mode == Mode::Month; }
-    bool showsWeekGrid() const { return m_mode == Mode::Week; }
+    // The week on the hour scale fills the column itself; the week's day cells and the month
+    // have the selected day's list under them.
+    bool showsDayList() const { return m_mode == Mode::Month || showsWeekGrid(); }
+    bool showsWeekGrid() const { return m_mode == Mode::Week && !weekShowsHours(); }
+    bool showsWeekHours() const { return m_mode == Mode::Week && weekShowsHours(); }
+    bool weekShowsHours() const;
+    void setWeekShowsHours(bool hours);
     bool showsMonthGrid() const { return m_mode == Mode::Month; }
     bool showsYearGrid() const { return m_mode == Mode::Year; }
     // The chip lines a cell of the mode's grid may fill: 3 in a month, 12 in a week.
@@ -187,6 +195,8 @@ public:
     Q_INVOKABLE void edit(const QString &eventId);
     void edit(const CalendarEvent &event);
     Q_INVOKABLE void requestNewEvent();
+    // Deletes one stored event (the Delete key's answer); false when it stays.
+    Q_INVOKABLE bool deleteEvent(const QString &eventId) { return store() && removeEvent(*store(), eventId); }
     // Moves the selected date by n units of the current mode.
     Q_INVOKABLE void step(int n);
     Q_INVOKABLE void goToToday();

@@ -111,10 +111,15 @@ double TimelineMetrics::eventsWidth() const
 
 BlockGeometry blockGeometry(const Placed &placed, const TimelineMetrics &metrics)
 {
-    const double columnWidth = metrics.eventsWidth() / std::max(1, placed.columns);
+    return blockGeometryIn(placed, metrics.eventsLeft(), metrics.eventsWidth(), metrics.hourHeight);
+}
+
+BlockGeometry blockGeometryIn(const Placed &placed, double left, double width, double hourHeight)
+{
+    const double columnWidth = width / std::max(1, placed.columns);
     const double minutes = placed.endMinutes - placed.startMinutes;
-    return {metrics.eventsLeft() + placed.column * columnWidth, placed.startMinutes / 60.0 * metrics.hourHeight,
-            columnWidth - 2, std::max(kMinimumBlockHeight, metrics.hourHeight * minutes / 60)};
+    return {left + placed.column * columnWidth, placed.startMinutes / 60.0 * hourHeight, columnWidth - 2,
+            std::max(kMinimumBlockHeight, hourHeight * minutes / 60)};
 }
 
 double currentTimeY(Instant now, const Calendar &calendar, double hourHeight)

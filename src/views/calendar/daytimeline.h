@@ -64,6 +64,8 @@ struct TimelineMetrics
 };
 
 BlockGeometry blockGeometry(const Placed &placed, const TimelineMetrics &metrics);
+// The same for an events area starting at `left` and `width` wide (a day column of a week).
+BlockGeometry blockGeometryIn(const Placed &placed, double left, double width, double hourHeight);
 
 // The vertical position of the current-time line for `now`.
 double currentTimeY(Instant now, const Calendar &calendar, double hourHeight);

@@ -80,10 +80,8 @@ QDateTime DayTimelineModel::steppedDate(int n) const
     return toQml(calendar().addDays(m_date, n));
 }
 
-QVariantMap DayTimelineModel::blockFor(const Placed &placed) const
+QVariantMap timelineBlockData(const Placed &placed, const BlockGeometry &geometry, const Calendar &cal)
 {
-    const Calendar cal = calendar();
-    const BlockGeometry geometry = blockGeometry(placed, m_metrics);
     const CalendarEvent &event = placed.event;
     return {
             {QStringLiteral("eventId"), event.id},
@@ -127,7 +125,7 @@ void DayTimelineModel::refresh()
                 timed.append(event);
         }
         for (const Placed &placed : placeTimedEvents(timed, cal.startOfDay(m_date), cal))
-            m_blocks.append(blockFor(placed));
+            m_blocks.append(timelineBlockData(placed, blockGeometry(placed, m_metrics), cal));
     }
     emit contentChanged();
 }

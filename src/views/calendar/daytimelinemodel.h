@@ -12,6 +12,10 @@
 
 #include "eventstore.h"
 
+// A placed event as its block in QML reads it: eventId, title, colour, timeText, location,
+// instructor, column, columns and the geometry.
+QVariantMap timelineBlockData(const Placed &placed, const BlockGeometry &geometry, const Calendar &calendar);
+
 // The content of the day timeline for one day, for QML: the header texts, the all-day events,
 // the placed blocks of the timed events with their geometry, and the current-time line.
 // Recomputed whenever the store's events, a show setting, the day or a metric changes.
@@ -77,7 +81,6 @@ private:
     void refresh();
     void setMetric(double &metric, double value);
     Calendar calendar() const;
-    QVariantMap blockFor(const Placed &placed) const;
 
     StoreWatch m_watch;
     Instant m_date;

@@ -1,0 +1,292 @@
+import QtQuick
+import QtQuick.Controls
+import Dayloom.Ui
+import Dayloom.Calendar
+
+// The selected week as seven columns of hours: a header of the days, the all-day events as bars
+// over the days they cover, and the timed events of each day side by side where they overlap,
+// with a red line at the current time in today's column. A tap on a day selects it, a double
+// click on an empty hour opens the editor for a one-hour event there, a tap on an event opens it.
+//   WeekHoursView { screen: screen; onNewEventRequested: (day, start) => editor.openForNewEvent(day, start) }
+FocusScope {
+    id: view
+
+    required property CalendarScreen screen
+    property real hourHeight: 48
+    property real labelWidth: 48
+    readonly property alias model: weekModel
+    readonly property alias mover: eventMover
+    // The block moved with the keyboard keeps the focus when the week is laid out again.
+    property string refocusId
+    readonly property alias flickable: hours
+    readonly property real eventsLeft: labelWidth + 6
+    readonly property real columnWidth: Math.max(20, (width - eventsLeft - 12) / 7)
+    signal newEventRequested(date day, date start)
+
+    function scrollToWorkingHours() {
+        const target = weekModel.scrollTargetHour * view.hourHeight - hours.topMargin
+        hours.contentY = Math.max(-hours.topMargin, Math.min(target, hours.contentHeight - hours.height))
+    }
+
+    function createAt(day, hour) {
+        const start = weekModel.slotStart(day, hour)
+        if (!isNaN(start.getTime()))
+            view.newEventRequested(weekModel.days[day].date, start)
+    }
+
+    clip: true
+    Component.onCompleted: Qt.callLater(scrollToWorkingHours)
+
+    EventMover {
+        id: eventMover
+        store: view.screen.store
+    }
+
+    DeleteEventQuestion {
+        id: deleteQuestion
+        store: view.screen.store
+        onConfirmed: (eventId) => view.screen.deleteEvent(eventId)
+    }
+
+    WeekHoursModel {
+        id: weekModel
+        store: view.screen.store
+        date: view.screen.selectedDate
+        hourHeight: view.hourHeight
+        columnWidth: view.columnWidth
+    }
+
+    Column {
+        id: header
+        width: parent.width
+
+        Row {
+            x: view.eventsLeft
+
+            Repeater {
+                model: weekModel.dayHeaders
+                delegate: Item {
+                    id: dayHeader
+
+                    required property int index
+                    required property var modelData
+
+                    objectName: "weekDayHeader" + index
+                    width: view.columnWidth
+                    height: 44
+
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 1
+
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: dayHeader.modelData.weekdayText
+                            font: Theme.caption
+                            color: Theme.secondary
+                        }
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 26
+                            height: 26
+                            radius: 13
+                            color: dayHeader.modelData.isToday ? Theme.red
+                                 : dayHeader.modelData.isSelected ? Theme.accent : "transparent"
+
+                            Text {
+                                anchors.centerIn: parent
+                                text: dayHeader.modelData.dayText
+                                font: Theme.font(Theme.Callout, dayHeader.modelData.isToday || dayHeader.modelData.isSelected
+                                                 ? Font.DemiBold : Font.Normal)
+                                color: dayHeader.modelData.isToday || dayHeader.modelData.isSelected ? Theme.white : Theme.primary
+                            }
+                        }
+                    }
+                    TapHandler {
+                        onTapped: view.screen.select(dayHeader.modelData.date)
+                        onDoubleTapped: view.screen.openDay(dayHeader.modelData.date)
+                    }
+                }
+            }
+        }
+
+        Divider {}
+
+        // The all-day events: one bar per event over the days it covers.
+        Item {
+            objectName: "allDayRow"
+            visible: weekModel.allDayRows > 0
+            width: parent.width
+            height: visible ? weekModel.allDayRows * 22 + 8 : 0
+
+            Text {
+                width: view.labelWidth
+                y: 6
+                horizontalAlignment: Text.AlignRight
+                text: "all-day"
+                font: Theme.caption2
+                color: Theme.secondary
+            }
+
+            Repeater {
+                model: weekModel.allDayBars
+                delegate: AbstractButton {
+                    id: bar
+
+                    required property var modelData
+
+                    objectName: "allDayBar"
+                    x: view.eventsLeft + modelData.firstDay * view.columnWidth + 1
+                    y: 4 + modelData.row * 22
+                    width: modelData.dayCount * view.columnWidth - 4
+                    height: 20
+                    text: modelData.title
+                    Accessible.name: text
+                    focusPolicy: Qt.StrongFocus
+                    onClicked: view.screen.edit(modelData.eventId)
+                    Keys.onReturnPressed: clicked()
+
+                    FocusRing { radius: 5 }
+                    background: Rectangle {
+                        radius: 5
+                        color: Qt.rgba(bar.modelData.colour.r, bar.modelData.colour.g, bar.modelData.colour.b, 0.25)
+                    }
+                    contentItem: Text {
+                        leftPadding: 6
+                        rightPadding: 4
+                        verticalAlignment: Text.AlignVCenter
+                        text: (bar.modelData.continuesBefore ? "◂ " : "") + bar.modelData.title
+                              + (bar.modelData.continuesAfter ? " ▸" : "")
+                        elide: Text.ElideRight
+                        font: Theme.font(Theme.Caption, Font.DemiBold)
+                        color: Theme.primary
+                    }
+                }
+            }
+        }
+
+        Divider { visible: weekModel.allDayRows > 0 }
+    }
+
+    Flickable {
+        id: hours
+        objectName: "weekTimeline"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        topMargin: 8
+        bottomMargin: 8
+        contentWidth: width
+        contentHeight: weekModel.contentHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        FocusScroller { flickable: hours }
+
+        Repeater {
+            model: weekModel.hourLabels
+            delegate: Item {
+                id: hourRow
+
+                required property int index
+                required property string modelData
+
+                y: index * view.hourHeight
+                width: hours.width
+                height: view.hourHeight
+
+                Text {
+                    width: view.labelWidth
+                    y: -6
+                    horizontalAlignment: Text.AlignRight
+                    text: hourRow.modelData
+                    font: Theme.caption2
+                    color: Theme.secondary
+                }
+                Rectangle {
+                    x: view.eventsLeft
+                    width: 7 * view.columnWidth
+                    height: 1
+                    color: Theme.separator
+                    opacity: 0.5
+                }
+            }
+        }
+
+        Repeater {
+            model: weekModel.dayCount
+            delegate: Item {
+                id: dayColumn
+
+                required property int index
+                // This day's content, taken anew only when it changed.
+                property var modelData: weekModel.day(index)
+
+                objectName: "weekDayColumn" + index
+                Connections {
+                    target: weekModel
+                    function onDayChanged(changed) {
+                        if (changed === dayColumn.index)
+                            dayColumn.modelData = weekModel.day(changed)
+                    }
+                }
+                x: view.eventsLeft + index * view.columnWidth
+                width: view.columnWidth
+                height: weekModel.contentHeight
+
+                Rectangle {
+                    width: 1
+                    height: parent.height
+                    color: Theme.separator
+                    opacity: 0.5
+                }
+                // A day shorter than the tallest (the clocks went forward) ends early.
+                Rectangle {
+                    y: dayColumn.modelData.height
+                    width: parent.width
+                    height: Math.max(0, parent.height - y)
+                    color: Theme.gray5
+                    opacity: 0.6
+                }
+                TapHandler {
+                    onTapped: view.screen.select(dayColumn.modelData.date)
+                    onDoubleTapped: (point) => view.createAt(dayColumn.index, Math.floor(point.position.y / view.hourHeight))
+                }
+
+                Repeater {
+                    model: weekModel.blocksOf(dayColumn.index)
+                    delegate: TimelineBlock {
+                        required placed
+                        mover: eventMover
+                        columnWidth: view.columnWidth
+                        hourHeight: view.hourHeight
+                        refocusId: view.refocusId
+                        onMoved: (eventId) => view.refocusId = eventId
+                        onClicked: view.screen.edit(placed.eventId)
+                        onDeleteRequested: deleteQuestion.ask(placed.eventId, placed.title)
+                    }
+                }
+
+                NowLine {
+                    visible: weekModel.nowDay === dayColumn.index
+                    x: -4
+                    y: weekModel.nowY - 4
+                    width: parent.width + 4
+                }
+            }
+        }
+    }
+
+    MoveQuestions {
+        anchors.fill: parent
+        mover: eventMover
+    }
+
+    component Divider: Rectangle {
+        width: parent ? parent.width : 0
+        height: 1
+        color: Theme.separator
+        opacity: 0.5
+    }
+}

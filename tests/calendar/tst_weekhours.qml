@@ -1,0 +1,120 @@
+import QtQuick
+import QtTest
+import Dayloom.Ui
+import Dayloom.Calendar
+import Dayloom.CalendarTesting
+
+// The week on the hour scale, on the pinned today, Wednesday 13 March 2024: moving and resizing
+// blocks by mouse and keyboard, undo, and the Delete key.
+TestCase {
+    id: testCase
+    name: "WeekHours"
+    width: 1000
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: fixtureComponent
+        CalendarTestFixture {}
+    }
+
+    Component {
+        id: viewComponent
+        CalendarView {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function makeWeek() {
+        const fixture = createTemporaryObject(fixtureComponent, testCase)
+        fixture.enableUndo()
+        const id = fixture.addEvent("Dentist", new Date(2024, 2, 13, 9, 0), new Date(2024, 2, 13, 10, 0))
+        const view = createTemporaryObject(viewComponent, testCase, { store: fixture.store })
+        view.forceActiveFocus()
+        view.screen.mode = view.screen.modeLabels.indexOf("Week")
+        waitForRendering(view)
+        const week = findChild(view, "weekHoursLoader").item
+        verify(week)
+        week.flickable.contentY = 8 * week.hourHeight
+        waitForRendering(view)
+        return { fixture: fixture, view: view, week: week, id: id }
+    }
+
+    function block(week) {
+        return findChild(findChild(week, "weekDayColumn3"), "timelineBlock")
+    }
+
+    // Drags from (x, y) of `item` by (dx, dy), in the coordinates of the still week view: the
+    // dragged block itself moves under the pointer.
+    function drag(week, item, x, y, dx, dy) {
+        const p = item.mapToItem(week, x, y)
+        mousePress(week, p.x, p.y)
+        for (let i = 1; i <= 6; ++i)
+            mouseMove(week, p.x + dx * i / 6, p.y + dy * i / 6)
+        mouseRelease(week, p.x + dx, p.y + dy)
+        waitForRendering(week)
+    }
+
+    function test_dragMovesToAnotherTimeAndDay() {
+        const t = makeWeek()
+        const dentist = block(t.week)
+        verify(dentist)
+        // One column right and an hour and ten minutes down: Thursday 10:15 on the quarter hours.
+        drag(t.week, dentist, dentist.width / 2, 10, t.week.columnWidth, t.week.hourHeight * 70 / 60)
+        const start = t.fixture.startOf(t.id)
+        compare(start.getDate(), 14)
+        compare(start.getHours(), 10)
+        compare(start.getMinutes(), 15)
+        compare(t.fixture.endOf(t.id).getHours(), 11)
+        compare(findChild(t.view, "undoNotice").text, "Moved \u201CDentist\u201D to Thu 10:15 AM")
+        mouseClick(findChild(t.view, "undoButton"))
+        compare(t.fixture.startOf(t.id).getDate(), 13)
+        compare(t.fixture.startOf(t.id).getHours(), 9)
+    }
+
+    function test_dragOfTheBottomEdgeChangesTheEnd() {
+        const t = makeWeek()
+        const dentist = block(t.week)
+        const edge = findChild(dentist, "resizeHandle")
+        drag(t.week, edge, edge.width / 2, edge.height / 2, 0, t.week.hourHeight / 2)
+        compare(t.fixture.startOf(t.id).getHours(), 9)
+        compare(t.fixture.endOf(t.id).getHours(), 10)
+        compare(t.fixture.endOf(t.id).getMinutes(), 30)
+    }
+
+    function test_altArrowsMoveTheFocusedEventAndUndoTakesItBack() {
+        const t = makeWeek()
+        block(t.week).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down, Qt.AltModifier)
+        compare(t.fixture.startOf(t.id).getMinutes(), 15)
+        // The block laid out anew keeps the focus, so the keys go on.
+        tryVerify(() => block(t.week) && block(t.week).activeFocus)
+        keyClick(Qt.Key_Right, Qt.AltModifier)
+        compare(t.fixture.startOf(t.id).getDate(), 14)
+        tryVerify(() => findChild(findChild(t.week, "weekDayColumn4"), "timelineBlock").activeFocus)
+        keyClick(Qt.Key_Down, Qt.AltModifier | Qt.ShiftModifier)
+        compare(t.fixture.endOf(t.id).getMinutes(), 30)
+        compare(t.fixture.startOf(t.id).getMinutes(), 15)
+        for (let i = 0; i < 3; ++i)
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(t.fixture.startOf(t.id).getDate(), 13)
+        compare(t.fixture.startOf(t.id).getMinutes(), 0)
+        compare(t.fixture.endOf(t.id).getMinutes(), 0)
+        keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
+        compare(t.fixture.startOf(t.id).getMinutes(), 15)
+    }
+
+    // With undo at hand the Delete key deletes at once; the bar brings the event back.
+    function test_deleteKeyDeletesAtOnceWithUndo() {
+        const t = makeWeek()
+        block(t.week).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Delete)
+        verify(isNaN(t.fixture.startOf(t.id).getTime()))
+        compare(findChild(t.view, "undoNotice").text, "Deleted “Dentist”")
+        mouseClick(findChild(t.view, "undoButton"))
+        compare(t.fixture.titles(), ["Dentist"])
+        tryVerify(() => block(t.week) !== null)
+    }
+}
