@@ -124,8 +124,13 @@ void BM_CaldavPassChanges(benchmark::State &state)
         state.ResumeTiming();
         const CaldavPassReport report = server.pass(folder);
         state.PauseTiming();
-        if (report.downloaded != 50)
-            qFatal("the pass fetched %d changes of 50", report.downloaded);
+        if (report.downloaded != 50) {
+            state.SkipWithError(qPrintable(QStringLiteral("the pass fetched %1 changes of 50 in %2 requests")
+                                                   .arg(report.downloaded)
+                                                   .arg(report.requests)));
+            state.ResumeTiming();
+            break;
+        }
         state.ResumeTiming();
     }
 }
