@@ -110,7 +110,9 @@ void BM_CaldavPassChanges(benchmark::State &state)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("bench"));
     server.pass(folder);
-    int round = 0;
+    // The benchmark library runs this function several times: each run's changes must differ
+    // from the last run's, or the server rightly sees nothing new.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
@@ -128,7 +130,6 @@ void BM_CaldavPassChanges(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("the pass fetched %1 changes of 50 in %2 requests")
                                                    .arg(report.downloaded)
                                                    .arg(report.requests)));
-            state.ResumeTiming();
             break;
         }
         state.ResumeTiming();
