@@ -98,9 +98,17 @@ void UndoHistory::endGroup()
         recordStep(group);
 }
 
-void UndoHistory::recordStep(const Step &changes)
+void UndoHistory::recordStep(const Step &recorded)
 {
     if (m_applying)
+        return;
+    // A save that changed nothing the user sees (the editor saved as it was) is no step.
+    Step changes;
+    for (const EventChange &change : recorded) {
+        if (!change.before || !change.after || !sameContent(*change.before, *change.after))
+            changes.append(change);
+    }
+    if (changes.isEmpty())
         return;
     if (m_groupDepth > 0) {
         m_group.append(changes);

@@ -106,6 +106,11 @@ private slots:
         QVERIFY(f.first().isDirty); // Google receives the restored time
         QVERIFY(f.history->redo());
         QCOMPARE(contentOf(f.store), QStringList{u"Dentist 9:30 AM"_qs});
+
+        // Saving the editor without a change adds no step: Undo still takes the move back.
+        f.store.update(f.first());
+        QVERIFY(f.history->undo());
+        QCOMPARE(contentOf(f.store), QStringList{u"Dentist 9:00 AM"_qs});
     }
 
     void undoAndRedoADeleteOfASynchronisedEvent()
