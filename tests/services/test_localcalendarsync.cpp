@@ -52,12 +52,13 @@ QStringList startsOf(const QList<CalendarEvent> &events)
 }
 
 // What khal, an independent reader of the same folders, lists between two days: "start title"
-// per occurrence. Empty when khal is not installed.
-QStringList khalListing(const QString &folder, const QString &scratch, const QString &from, const QString &to)
+// per occurrence. None when khal is not installed.
+std::optional<QStringList> khalListing(const QString &folder, const QString &scratch, const QString &from,
+                                       const QString &to)
 {
     const QString khal = QStandardPaths::findExecutable(u"khal"_qs);
     if (khal.isEmpty())
-        return {};
+        return std::nullopt;
     const QString config = scratch + u"/khal.conf"_qs;
     writeFile(config, ("[calendars]\n[[c]]\npath = " + folder.toUtf8() + "\ntype = calendar\n[sqlite]\npath = "
                        + scratch.toUtf8() + "/khal.db\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
@@ -1122,9 +1123,9 @@ private slots:
 
         harness.refresh();
         QCOMPARE(harness.store->events(), members);
-        const QStringList khal = khalListing(folder, harness.rootPath() + u"/.."_qs, u"2024-03-01"_qs, u"2024-12-31"_qs);
-        if (!khal.isEmpty())
-            QCOMPARE(khal, wallListing(members));
+        const auto khal = khalListing(folder, harness.rootPath() + u"/.."_qs, u"2024-03-01"_qs, u"2024-12-31"_qs);
+        if (khal)
+            QCOMPARE(*khal, wallListing(members));
     }
 
     // Members changed or removed on their own become overrides and exclusions of the one event; an
@@ -1151,9 +1152,9 @@ private slots:
         harness.refresh();
         QCOMPARE(harness.store->events().size(), 10);
         QCOMPARE(harness.event(3).title, u"Later standup"_qs);
-        const QStringList khal = khalListing(folder, harness.rootPath() + u"/.."_qs, u"2024-03-01"_qs, u"2024-03-31"_qs);
-        if (!khal.isEmpty())
-            QCOMPARE(khal, wallListing(harness.store->events()));
+        const auto khal = khalListing(folder, harness.rootPath() + u"/.."_qs, u"2024-03-01"_qs, u"2024-03-31"_qs);
+        if (khal)
+            QCOMPARE(*khal, wallListing(harness.store->events()));
 
         CalendarEvent whole = harness.event(0);
         whole.title = u"Daily sync"_qs;
