@@ -5,27 +5,14 @@
 
 namespace {
 
-// Whether the calendar's copy is newer than the file's: a higher SEQUENCE, or the same one and a
-// later LAST-MODIFIED.
+// Whether the calendar's copy is newer than the file's item.
 bool isNewerHere(const QByteArray &here, const ImportedItem &item)
 {
-    const int sequenceHere = IcsImporter::lineValue(here, "SEQUENCE").toInt();
-    if (sequenceHere != item.sequence)
-        return sequenceHere > item.sequence;
-    const QString modifiedHere = QString::fromLatin1(IcsImporter::lineValue(here, "LAST-MODIFIED"));
-    return !modifiedHere.isEmpty() && !item.lastModified.isEmpty() && modifiedHere > item.lastModified;
+    return versionVerdict(item, IcsImporter::lineValue(here, "SEQUENCE").toInt(),
+                          QString::fromLatin1(IcsImporter::lineValue(here, "LAST-MODIFIED")))
+            == ImportVerdict::Older;
 }
 
-}
-
-void IcsFolderImporter::tally(ImportCounts &counts, Verdict verdict, qsizetype events)
-{
-    switch (verdict) {
-    case Verdict::Add: counts.added += events; break;
-    case Verdict::Update: counts.updated += events; break;
-    case Verdict::Unchanged: counts.unchanged += events; break;
-    case Verdict::OlderInFile: counts.olderInFile += events; break;
-    }
 }
 
 IcsFolderImporter::IcsFolderImporter(CalendarDatabase &database, QString calendarId)
@@ -49,16 +36,16 @@ QList<IcsFolderImporter::Decision> IcsFolderImporter::decide(const ImportFile &f
     for (const ImportedItem &item : file.items) {
         const auto found = known.constFind(item.uid);
         if (found == known.cend()) {
-            decisions.append({Verdict::Add, fileNameFor(item.uid)});
+            decisions.append({ImportVerdict::Add, fileNameFor(item.uid)});
             continue;
         }
         const auto here = m_database.itemFileContent(m_calendarId, *found);
         if (here && *here == item.text)
-            decisions.append({Verdict::Unchanged, *found});
+            decisions.append({ImportVerdict::Unchanged, *found});
         else if (here && isNewerHere(*here, item))
-            decisions.append({Verdict::OlderInFile, *found});
+            decisions.append({ImportVerdict::Older, *found});
         else
-            decisions.append({Verdict::Update, *found});
+            decisions.append({ImportVerdict::Update, *found});
     }
     return decisions;
 }
@@ -68,7 +55,7 @@ ImportPreview IcsFolderImporter::preview(const ImportFile &file)
     ImportPreview preview;
     const QList<Decision> decisions = decide(file);
     for (qsizetype i = 0; i < decisions.size(); ++i)
-        tally(preview, decisions[i].verdict, file.items[i].occurrences.size());
+        preview.count(decisions[i].verdict, file.items[i].occurrences.size());
     preview.skipped = file.skipped.size();
     return preview;
 }
@@ -82,7 +69,7 @@ FolderImportOutcome IcsFolderImporter::apply(const ImportFile &file)
     for (qsizetype i = 0; i < decisions.size(); ++i) {
         const Decision &decision = decisions[i];
         const ImportedItem &item = file.items[i];
-        if (decision.verdict == Verdict::Add || decision.verdict == Verdict::Update) {
+        if (decision.verdict == ImportVerdict::Add || decision.verdict == ImportVerdict::Update) {
             auto written = m_database.putItemFile(m_calendarId, decision.fileName, item.text);
             if (auto *former = std::get_if<CalendarDatabase::FormerContent>(&written)) {
                 outcome.written.append({decision.fileName, *former});
@@ -91,7 +78,7 @@ FolderImportOutcome IcsFolderImporter::apply(const ImportFile &file)
                 continue;
             }
         }
-        tally(outcome, decision.verdict, item.occurrences.size());
+        outcome.count(decision.verdict, item.occurrences.size());
     }
     return outcome;
 }

@@ -33,14 +33,12 @@ public:
     static QString fileNameFor(const QString &uid);
 
 private:
-    enum class Verdict { Add, Update, Unchanged, OlderInFile };
     struct Decision
     {
-        Verdict verdict;
+        ImportVerdict verdict;
         QString fileName;
     };
     QList<Decision> decide(const ImportFile &file);
-    static void tally(ImportCounts &counts, Verdict verdict, qsizetype events);
 
     CalendarDatabase &m_database;
     QString m_calendarId;

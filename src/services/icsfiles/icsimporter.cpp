@@ -234,6 +234,33 @@ QByteArray IcsImporter::lineValue(const QByteArray &text, const QByteArray &name
     return {};
 }
 
+ImportVerdict versionVerdict(const ImportedItem &item, int sequenceHere, const QString &lastModifiedHere)
+{
+    if (item.sequence != sequenceHere)
+        return item.sequence > sequenceHere ? ImportVerdict::Update : ImportVerdict::Older;
+    if (!item.lastModified.isEmpty() && !lastModifiedHere.isEmpty() && item.lastModified != lastModifiedHere)
+        return item.lastModified > lastModifiedHere ? ImportVerdict::Update : ImportVerdict::Older;
+    return ImportVerdict::Unchanged;
+}
+
+void ImportCounts::count(ImportVerdict verdict, qsizetype events)
+{
+    switch (verdict) {
+    case ImportVerdict::Add:
+        added += events;
+        break;
+    case ImportVerdict::Update:
+        updated += events;
+        break;
+    case ImportVerdict::Unchanged:
+        unchanged += events;
+        break;
+    case ImportVerdict::Older:
+        olderInFile += events;
+        break;
+    }
+}
+
 QString IcsImporter::notACalendarMessage()
 {
     return QStringLiteral("This is not a calendar file (.ics), so nothing could be imported from it.");
@@ -357,7 +384,7 @@ Existing existingOf(const QList<CalendarEvent> &events, const IcsIdentities &ide
 
 namespace {
 
-enum class Verdict { Add, Update, Unchanged, Older };
+using Verdict = ImportVerdict;
 
 Verdict compare(const ImportedItem &item, const Existing &existing, const IcsIdentities &identities)
 {
@@ -365,29 +392,7 @@ Verdict compare(const ImportedItem &item, const Existing &existing, const IcsIde
     if (ids.isEmpty())
         return Verdict::Add;
     const IcsIdentity here = *identities.of(ids.first());
-    if (item.sequence != here.sequence)
-        return item.sequence > here.sequence ? Verdict::Update : Verdict::Older;
-    if (!item.lastModified.isEmpty() && !here.lastModified.isEmpty() && item.lastModified != here.lastModified)
-        return item.lastModified > here.lastModified ? Verdict::Update : Verdict::Older;
-    return Verdict::Unchanged;
-}
-
-void tally(ImportCounts &counts, Verdict verdict, qsizetype events)
-{
-    switch (verdict) {
-    case Verdict::Add:
-        counts.added += events;
-        break;
-    case Verdict::Update:
-        counts.updated += events;
-        break;
-    case Verdict::Unchanged:
-        counts.unchanged += events;
-        break;
-    case Verdict::Older:
-        counts.olderInFile += events;
-        break;
-    }
+    return versionVerdict(item, here.sequence, here.lastModified);
 }
 
 // The imported event's content over the event here, which keeps its identity and its links to
@@ -414,7 +419,7 @@ ImportPreview IcsImporter::preview(const ImportFile &file) const
     for (const ImportedItem &item : file.items) {
         const qsizetype count = item.occurrences.size();
         preview.events += count;
-        tally(preview, compare(item, existing, m_identities), count);
+        preview.count(compare(item, existing, m_identities), count);
         for (const auto &[key, event] : item.occurrences) {
             all.append(&event);
             if (!preview.firstStart || event.startTime < *preview.firstStart)
@@ -451,7 +456,7 @@ ImportOutcome IcsImporter::apply(const ImportFile &file)
     for (const ImportedItem &item : file.items) {
         const Verdict verdict = compare(item, existing, m_identities);
         if (verdict == Verdict::Unchanged || verdict == Verdict::Older) {
-            tally(outcome, verdict, item.occurrences.size());
+            outcome.count(verdict, item.occurrences.size());
             continue;
         }
         if (verdict == Verdict::Add) {

@@ -55,6 +55,13 @@ struct ReadProgress
     std::atomic<bool> cancelled{false}; // set to stop the read; it then answers no items
 };
 
+// How an item of a file stands to the copy here.
+enum class ImportVerdict { Add, Update, Unchanged, Older };
+
+// The newer of the file's item and the copy here: the higher SEQUENCE, then the later
+// LAST-MODIFIED; Unchanged when both say the same.
+ImportVerdict versionVerdict(const ImportedItem &item, int sequenceHere, const QString &lastModifiedHere);
+
 // How many events of a file an import adds, updates and leaves, counted by occurrence.
 struct ImportCounts
 {
@@ -63,6 +70,8 @@ struct ImportCounts
     qsizetype unchanged = 0;   // here already, in this version
     qsizetype olderInFile = 0; // here in a newer version: skipped
     qsizetype skipped = 0;     // unreadable items
+
+    void count(ImportVerdict verdict, qsizetype events);
 };
 
 // What importing a file into the store would do.
