@@ -18,9 +18,15 @@ Item {
     required property string moreText
     required property bool isSelected
     property real labelHeight: 36
+    // Chips can be dragged to another day and moved with Alt and the arrow keys.
+    property bool chipsMovable: false
+    property string refocusId
     signal tapped()
     signal doubleTapped()
     signal eventTapped(string eventId)
+    signal chipDragMoved(var event, point scenePosition)
+    signal chipDragEnded()
+    signal chipNudgeRequested(var event, int key)
 
     objectName: "dayCell" + index
     clip: true
@@ -72,7 +78,12 @@ Item {
                     required property var modelData
                     width: parent.width
                     event: modelData
+                    movable: cell.chipsMovable
+                    refocusId: cell.refocusId
                     onTapped: cell.eventTapped(modelData.eventId)
+                    onDragMoved: (position) => cell.chipDragMoved(modelData, position)
+                    onDragEnded: cell.chipDragEnded()
+                    onNudgeRequested: (key) => cell.chipNudgeRequested(modelData, key)
                 }
             }
             Text {

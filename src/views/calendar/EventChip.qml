@@ -3,13 +3,38 @@ import QtQuick.Layouts
 import Dayloom.Ui
 
 // An event in a day cell: colour bar, title and, for a timed event, its start time. All-day
-// events sit on a capsule of their colour.
+// events sit on a capsule of their colour. Reached with Tab, Return opens it; when `movable`, it
+// can be dragged (the grid finds the day under the pointer) and Alt with the arrow keys asks the
+// grid to move it.
 Item {
     id: chip
 
     // eventId, title, colour, isAllDay, startText and compactStartText.
     property var event
+    property bool movable: false
+    // The chip of this event takes the focus when it is made (after a move from the keyboard).
+    property string refocusId
+    readonly property bool dragging: dayDrag.active
     signal tapped()
+    signal dragMoved(point scenePosition)
+    signal dragEnded()
+    signal nudgeRequested(int key)
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: event.title
+    Keys.onReturnPressed: tapped()
+    Keys.onEnterPressed: tapped()
+    Keys.onPressed: (key) => {
+        const arrow = key.key === Qt.Key_Left || key.key === Qt.Key_Right || key.key === Qt.Key_Up
+                      || key.key === Qt.Key_Down
+        if (movable && arrow && (key.modifiers & ~Qt.KeypadModifier) === Qt.AltModifier) {
+            chip.nudgeRequested(key.key)
+            key.accepted = true
+        }
+    }
+    Component.onCompleted: if (refocusId !== "" && refocusId === event.eventId) forceActiveFocus()
+    opacity: dragging ? 0.4 : 1
 
     // The title keeps its room: when space is short the time shrinks to its compact form
     // ("8:15a"), and goes when even that would leave the title less than most of the chip.
@@ -86,4 +111,15 @@ Item {
         anchors.fill: parent
         onClicked: chip.tapped()
     }
+
+    DragHandler {
+        id: dayDrag
+        enabled: chip.movable
+        target: null
+        grabPermissions: PointerHandler.CanTakeOverFromAnything
+        onCentroidChanged: if (active) chip.dragMoved(centroid.scenePosition)
+        onActiveChanged: active ? chip.dragMoved(centroid.scenePosition) : chip.dragEnded()
+    }
+
+    FocusRing { radius: 4 }
 }

@@ -5,6 +5,7 @@
 
 namespace {
 constexpr int kNudgeMinutes = 15;
+constexpr int kDaysPerWeek = 7;
 
 // A group in the undo history for as long as it lives, so that a series move is one step.
 class UndoGroup
@@ -84,7 +85,20 @@ int EventMover::nudge(const QString &eventId, int nudge)
     case DayAfter: move.days = 1; break;
     case EndEarlier: move = {0, 0, -kNudgeMinutes, true}; break;
     case EndLater: move = {0, 0, kNudgeMinutes, true}; break;
+    case WeekBefore: move.days = -kDaysPerWeek; break;
+    case WeekAfter: move.days = kDaysPerWeek; break;
     }
+    return request(eventId, move);
+}
+
+int EventMover::moveToDay(const QString &eventId, const QDateTime &fromDay, const QDateTime &toDay)
+{
+    const auto from = fromQml(fromDay);
+    const auto to = fromQml(toDay);
+    if (!m_store || !from || !to)
+        return Unchanged;
+    EventMove move;
+    move.days = m_store->calendar().calendarDaysBetween(*from, *to);
     return request(eventId, move);
 }
 

@@ -14,6 +14,7 @@
 // event is left alone and `refusal` says why.
 //   EventMover { id: mover; store: view.store }
 //   mover.drop(eventId, dx, dy, columnWidth, hourHeight, false, fine)  → EventMover.Done / AskSeries / Refused
+//   mover.moveToDay(eventId, chipDay, dropDay)   a chip dropped on another day of a grid
 class EventMover : public QObject
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ class EventMover : public QObject
 public:
     enum Outcome { Done, AskSeries, Refused, Unchanged };
     Q_ENUM(Outcome)
-    enum Nudge { Earlier, Later, DayBefore, DayAfter, EndEarlier, EndLater };
+    enum Nudge { Earlier, Later, DayBefore, DayAfter, EndEarlier, EndLater, WeekBefore, WeekAfter };
     Q_ENUM(Nudge)
 
     explicit EventMover(QObject *parent = nullptr);
@@ -43,6 +44,9 @@ public:
     Q_INVOKABLE int drop(const QString &eventId, double dx, double dy, double columnWidth, double hourHeight,
                          bool resize, bool fine);
     Q_INVOKABLE int nudge(const QString &eventId, int nudge);
+    // Moves the event by the calendar days from `fromDay` to `toDay`, keeping its times: its chip
+    // shown on `fromDay` (any day a multi-day event covers) was dropped on `toDay`.
+    Q_INVOKABLE int moveToDay(const QString &eventId, const QDateTime &fromDay, const QDateTime &toDay);
     // The answer to the series question: 0 this event, 1 it and the later ones, 2 all of them.
     Q_INVOKABLE void applyToSeries(int scope);
     Q_INVOKABLE void cancelPending();
