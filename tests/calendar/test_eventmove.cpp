@@ -70,6 +70,51 @@ private slots:
         QCOMPARE(moved.date, newYork().startOfDay(moved.startTime));
     }
 
+    // Points are minutes here (an hour is 60 points high).
+    void dragOverEmptyHoursSnapsTheSpan_data()
+    {
+        QTest::addColumn<double>("fromY");
+        QTest::addColumn<double>("toY");
+        QTest::addColumn<bool>("fine");
+        QTest::addColumn<int>("dayMinutes");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("down: start down, end up") << 550.0 << 620.0 << false << 1440 << 540 << 630;
+        QTest::newRow("up: the same span") << 620.0 << 550.0 << false << 1440 << 540 << 630;
+        QTest::newRow("Shift: fives") << 547.0 << 578.0 << true << 1440 << 545 << 580;
+        QTest::newRow("a twitch: one step") << 542.0 << 544.0 << false << 1440 << 540 << 555;
+        QTest::newRow("on a grid line: one step") << 540.0 << 540.0 << false << 1440 << 540 << 555;
+        QTest::newRow("past midnight: the day's end") << 1430.0 << 1500.0 << false << 1440 << 1425 << 1440;
+        QTest::newRow("at the very end: the last step") << 1440.0 << 1440.0 << false << 1440 << 1425 << 1440;
+        QTest::newRow("above the day") << -30.0 << 20.0 << false << 1440 << 0 << 30;
+        QTest::newRow("the short spring day") << 1300.0 << 1420.0 << false << 1380 << 1290 << 1380;
+    }
+
+    void dragOverEmptyHoursSnapsTheSpan()
+    {
+        QFETCH(double, fromY);
+        QFETCH(double, toY);
+        QFETCH(bool, fine);
+        QFETCH(int, dayMinutes);
+        const MinuteSpan span = draggedSpan(fromY, toY, kHour, snapStepMinutes(fine), dayMinutes);
+        QTEST(span.start, "start");
+        QTEST(span.end, "end");
+    }
+
+    // Minutes are elapsed time: on the spring day 180 minutes in are 4 AM on the clock, where the
+    // timeline draws that point.
+    void newEventSlotCountsElapsedTime()
+    {
+        const Instant sunday = at(QDate(2024, 3, 10));
+        const QVariantMap slot = newEventSlot(sunday, 1380, 185, 220, kHour, false, newYork());
+        QCOMPARE(fromQml(slot.value(u"start"_qs).toDateTime()), at(QDate(2024, 3, 10), QTime(4, 0)));
+        QCOMPARE(fromQml(slot.value(u"end"_qs).toDateTime()), at(QDate(2024, 3, 10), QTime(4, 45)));
+        QCOMPARE(slot.value(u"y"_qs).toDouble(), 180.0);
+        QCOMPARE(slot.value(u"height"_qs).toDouble(), 45.0);
+        QCOMPARE(slot.value(u"timeText"_qs).toString(), u"4:00 AM – 4:45 AM"_qs);
+        QVERIFY(newEventSlot(sunday, 1380, 0, 60, 0, false, newYork()).isEmpty());
+    }
+
     void seriesScopeChoosesTheMembers()
     {
         Store fixture;
@@ -92,6 +137,45 @@ private slots:
         QCOMPARE(movedEvents(members, members.at(2), later, SeriesScope::AllEvents, newYork()).size(), 4);
     }
 
+    // A chip dropped on another day keeps its times on the wall clock; a chip of a multi-day event
+    // moves by the days from the cell it was taken from, whichever day of the event that was.
+    void chipDropMovesByWholeDays_data()
+    {
+        QTest::addColumn<CalendarEvent>("event");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        const CalendarEvent dentist = timedEvent(u"Dentist"_qs, QDate(2024, 3, 8), QTime(9, 30), QTime(10, 15));
+        QTest::newRow("over the spring change") << dentist << QDate(2024, 3, 8) << QDate(2024, 3, 11)
+                                                << u"Mon 03-11 09:30"_qs << u"Mon 03-11 10:15"_qs;
+        QTest::newRow("a week back") << dentist << QDate(2024, 3, 8) << QDate(2024, 3, 1) << u"Fri 03-01 09:30"_qs
+                                     << u"Fri 03-01 10:15"_qs;
+        const CalendarEvent trip = allDayEvent(u"Trip"_qs, kMonday, 3);
+        QTest::newRow("all-day, taken by its last day") << trip << kMonday.addDays(2) << kMonday.addDays(3)
+                                                        << u"Tue 04-09 00:00"_qs << u"Fri 04-12 00:00"_qs;
+        const CalendarEvent late = timedEvent(u"Late"_qs, kMonday, QTime(23, 0), QTime(1, 0));
+        QTest::newRow("past midnight, taken by its second day") << late << kMonday.addDays(1) << kMonday
+                                                                << u"Sun 04-07 23:00"_qs << u"Mon 04-08 01:00"_qs;
+    }
+
+    void chipDropMovesByWholeDays()
+    {
+        QFETCH(CalendarEvent, event);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        Store fixture({event});
+        EventMover mover;
+        mover.setStore(&fixture.store);
+        QCOMPARE(mover.moveToDay(event.id, toQml(at(from)), toQml(at(to))), int(EventMover::Done));
+        const CalendarEvent moved = *findEvent(fixture.store, event.id);
+        const auto stamp = [](Instant t) { return newYork().format(t, u"ddd MM-dd HH:mm"_qs); };
+        QTEST(stamp(moved.startTime), "start");
+        QTEST(stamp(moved.endTime), "end");
+        QCOMPARE(mover.moveToDay(event.id, toQml(at(to)), toQml(at(to))), int(EventMover::Unchanged));
+        QCOMPARE(mover.moveToDay(event.id, QDateTime(), toQml(at(to))), int(EventMover::Unchanged));
+    }
+
     void moverAsksForASeriesRefusesReadOnlyAndUndoesAsOneStep()
     {
         Store fixture;
@@ -107,6 +191,8 @@ private slots:
         QCOMPARE(mover.nudge(lunchId, EventMover::Later), int(EventMover::Done));
         QCOMPARE(mover.nudge(lunchId, EventMover::EndLater), int(EventMover::Done));
         QCOMPARE(mover.nudge(lunchId, EventMover::DayAfter), int(EventMover::Done));
+        QCOMPARE(mover.nudge(lunchId, EventMover::WeekAfter), int(EventMover::Done));
+        QCOMPARE(mover.nudge(lunchId, EventMover::WeekBefore), int(EventMover::Done));
         const CalendarEvent lunch = *findEvent(fixture.store, lunchId);
         QCOMPARE(clock(lunch.startTime) + u"–"_qs + clock(lunch.endTime), u"Tue 12:15–Tue 13:30"_qs);
 

@@ -66,6 +66,32 @@ TestCase {
         closeEditor(view.editorSheet)
     }
 
+    // A drag from 3:18 PM to 4:36 PM shows the snapped span and opens the editor with it.
+    function test_dragOverEmptyHoursOpensTheEditorForThatSpan() {
+        const view = makeView(new Date(2024, 2, 14, 10, 0))
+        view.flickable.contentY = 14 * view.hourHeight
+        waitForRendering(view)
+        const from = findChild(view, "hourRow15").mapToItem(view, view.width - 60, view.hourHeight * 0.3)
+        const to = findChild(view, "hourRow16").mapToItem(view, view.width - 60, view.hourHeight * 0.6)
+        mousePress(view, from.x, from.y)
+        for (let i = 1; i <= 6; ++i)
+            mouseMove(view, from.x, from.y + (to.y - from.y) * i / 6)
+        const preview = findChild(view, "newEventPreview")
+        verify(preview.visible)
+        compare(preview.slot.timeText, "3:15 PM – 4:45 PM")
+        compare(preview.height, 1.5 * view.hourHeight)
+        mouseRelease(view, to.x, to.y)
+        verify(!preview.visible)
+        compare(view.editorSheet.requestedStart, new Date(2024, 2, 14, 15, 15))
+        compare(view.editorSheet.requestedEnd, new Date(2024, 2, 14, 16, 45))
+        compare(view.date.getDate(), 14) // no swipe to another day
+        if (view.editorSheet.editor) {
+            compare(view.editorSheet.editor.editor.startTime, new Date(2024, 2, 14, 15, 15))
+            compare(view.editorSheet.editor.editor.endTime, new Date(2024, 2, 14, 16, 45))
+        }
+        closeEditor(view.editorSheet)
+    }
+
     function test_tappingABlockOpensItsEditor() {
         const id = fixture.addEvent("Seminar", new Date(2024, 2, 21, 8, 0), new Date(2024, 2, 21, 9, 0))
         const view = makeView(new Date(2024, 2, 21, 12, 0))

@@ -106,6 +106,41 @@ TestCase {
         compare(t.fixture.startOf(t.id).getMinutes(), 15)
     }
 
+    // Over Friday's empty hours from 1:05 PM to 2:20 PM: the editor opens for 1:00 to 2:30; a
+    // drag cancelled with Escape opens nothing.
+    function test_dragOverEmptyHoursCreatesThatSpan() {
+        const t = makeWeek()
+        const friday = findChild(t.week, "weekDayColumn5")
+        const from = friday.mapToItem(t.week, friday.width / 2, t.week.hourHeight * (13 + 5 / 60))
+        const to = friday.mapToItem(t.week, friday.width / 2, t.week.hourHeight * (14 + 20 / 60))
+        mousePress(t.week, from.x, from.y)
+        for (let i = 1; i <= 6; ++i)
+            mouseMove(t.week, from.x, from.y + (to.y - from.y) * i / 6)
+        const preview = findChild(friday, "newEventPreview")
+        verify(preview.visible)
+        compare(preview.y, 13 * t.week.hourHeight)
+        keyClick(Qt.Key_Escape)
+        verify(!preview.visible)
+        mouseRelease(t.week, to.x, to.y)
+        verify(t.view.editorSheet.requestedStart === undefined)
+
+        mousePress(t.week, from.x, from.y)
+        for (let i = 1; i <= 6; ++i)
+            mouseMove(t.week, from.x, from.y + (to.y - from.y) * i / 6)
+        compare(preview.slot.timeText, "1:00 PM – 2:30 PM")
+        mouseRelease(t.week, to.x, to.y)
+        compare(t.view.editorSheet.requestedStart, new Date(2024, 2, 15, 13, 0))
+        compare(t.view.editorSheet.requestedEnd, new Date(2024, 2, 15, 14, 30))
+        if (t.view.editorSheet.editor) {
+            const editor = t.view.editorSheet.editor.editor
+            tryVerify(() => t.view.editorSheet.isOpen)
+            compare(editor.startTime, new Date(2024, 2, 15, 13, 0))
+            compare(editor.endTime, new Date(2024, 2, 15, 14, 30))
+            t.view.editorSheet.editor.close()
+        }
+        compare(t.fixture.titles(), ["Dentist"])
+    }
+
     // With undo at hand the Delete key deletes at once; the bar brings the event back.
     function test_deleteKeyDeletesAtOnceWithUndo() {
         const t = makeWeek()

@@ -43,11 +43,13 @@ class TestEventEditor : public QObject
     QList<QList<CalendarEvent>> m_rescheduled;
     std::unique_ptr<EventEditor> m_editor;
 
-    EventEditor &openNew(Instant day, std::optional<Instant> presetStart = std::nullopt)
+    EventEditor &openNew(Instant day, std::optional<Instant> presetStart = std::nullopt,
+                         std::optional<Instant> presetEnd = std::nullopt)
     {
         m_editor->setEventId(QString());
         m_editor->setDate(day.toDateTime());
         m_editor->setPresetStart(presetStart ? presetStart->toDateTime() : QDateTime());
+        m_editor->setPresetEnd(presetEnd ? presetEnd->toDateTime() : QDateTime());
         m_editor->fill();
         return *m_editor;
     }
@@ -109,29 +111,41 @@ private slots:
     {
         QTest::addColumn<Instant>("day");
         QTest::addColumn<std::optional<Instant>>("presetStart");
+        QTest::addColumn<std::optional<Instant>>("presetEnd");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<int>("weekday");
         QTest::addColumn<QString>("repeatUntil");
 
-        QTest::newRow("a day") << at(3, 20) << std::optional<Instant>() << u"2024-03-20 14:37"_qs
+        const std::optional<Instant> none;
+        QTest::newRow("a day") << at(3, 20) << none << none << u"2024-03-20 14:37"_qs
                                << u"2024-03-20 15:37"_qs << 4 << u"2024-06-26 14:37"_qs;
-        QTest::newRow("today, seconds dropped") << at(3, 13, 23, 59) << std::optional<Instant>()
+        QTest::newRow("today, seconds dropped") << at(3, 13, 23, 59) << none << none
                                                 << u"2024-03-13 14:37"_qs << u"2024-03-13 15:37"_qs << 4
                                                 << u"2024-06-19 14:37"_qs;
         // 98 calendar days keep the wall-clock time across the change to daylight saving time.
-        QTest::newRow("before daylight saving") << at(3, 8) << std::optional<Instant>() << u"2024-03-08 14:37"_qs
+        QTest::newRow("before daylight saving") << at(3, 8) << none << none << u"2024-03-08 14:37"_qs
                                                 << u"2024-03-08 15:37"_qs << 6 << u"2024-06-14 14:37"_qs;
-        QTest::newRow("a time slot") << at(3, 20) << std::optional<Instant>(at(3, 17, 9, 30))
+        QTest::newRow("a time slot") << at(3, 20) << std::optional<Instant>(at(3, 17, 9, 30)) << none
                                      << u"2024-03-17 09:30"_qs << u"2024-03-17 10:30"_qs << 1
                                      << u"2024-06-23 09:30"_qs;
+        QTest::newRow("a dragged span") << at(3, 20) << std::optional<Instant>(at(3, 17, 9, 30))
+                                        << std::optional<Instant>(at(3, 17, 11, 15)) << u"2024-03-17 09:30"_qs
+                                        << u"2024-03-17 11:15"_qs << 1 << u"2024-06-23 09:30"_qs;
+        // An end that is not after the start, or without a start, is ignored.
+        QTest::newRow("an end before the start") << at(3, 20) << std::optional<Instant>(at(3, 17, 9, 30))
+                                                 << std::optional<Instant>(at(3, 17, 9, 0)) << u"2024-03-17 09:30"_qs
+                                                 << u"2024-03-17 10:30"_qs << 1 << u"2024-06-23 09:30"_qs;
+        QTest::newRow("an end alone") << at(3, 20) << none << std::optional<Instant>(at(3, 20, 18, 0))
+                                      << u"2024-03-20 14:37"_qs << u"2024-03-20 15:37"_qs << 4 << u"2024-06-26 14:37"_qs;
     }
 
     void newEventStartsAtTheTimeOfDayOnTheChosenDay()
     {
         QFETCH(Instant, day);
         QFETCH(std::optional<Instant>, presetStart);
-        const EventEditor &editor = openNew(day, presetStart);
+        QFETCH(std::optional<Instant>, presetEnd);
+        const EventEditor &editor = openNew(day, presetStart, presetEnd);
         QTEST(wallClock(editor.startInstant()), "start");
         QTEST(wallClock(editor.endInstant()), "end");
         QTEST(wallClock(editor.repeatUntilInstant()), "repeatUntil");

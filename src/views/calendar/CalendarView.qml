@@ -229,7 +229,7 @@ FocusScope {
                 sourceComponent: WeekHoursView {
                     screen: root.screen
                     focus: true
-                    onNewEventRequested: (day, start) => editor.openForNewEvent(day, start)
+                    onNewEventRequested: (day, start, end) => editor.openForNewEvent(day, start, end)
                 }
             }
             Loader {

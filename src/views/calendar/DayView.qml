@@ -6,8 +6,8 @@ import Dayloom.Calendar
 
 // One day: its name and date with buttons to the neighbouring days, the all-day events, and a
 // 24-hour timeline with the timed events side by side where they overlap. A tap on an hour opens
-// the editor for a new event at that hour; a mostly horizontal drag or the arrow keys change the
-// day. The owner holds the date: the view asks for a new one with dateRequested().
+// the editor for a new event at that hour, a vertical drag over the hours for an event of that
+// span (Escape cancels it); a mostly horizontal drag or the arrow keys change the day. The owner holds the date: the view asks for a new one with dateRequested().
 //   DayView { store: AppRoot.eventStore; date: screen.selectedDate
 //             onDateRequested: (day) => screen.select(day) }
 FocusScope {
@@ -44,6 +44,11 @@ FocusScope {
         editor.openForNewEvent(view.date, start)
     }
 
+    function createSpan(slot) {
+        newSlotStart = slot.start
+        editor.openForNewEvent(view.date, slot.start, slot.end)
+    }
+
     function edit(eventId) {
         editingEventId = eventId
         editor.openForEvent(eventId)
@@ -58,6 +63,7 @@ FocusScope {
     clip: true
     Keys.onLeftPressed: step(-1)
     Keys.onRightPressed: step(1)
+    Keys.onEscapePressed: (event) => event.accepted = newEventDrag.cancel()
     Component.onCompleted: Qt.callLater(scrollToWorkingHours)
 
     DayTimelineModel {
@@ -95,16 +101,18 @@ FocusScope {
     PointHandler {
         id: swipe
         property vector2d lastTranslation
-        // A drag that moved an event is not a swipe.
+        // A drag that moved an event or is making one is not a swipe.
         property bool blockDragged
+        property bool creating
         onTranslationChanged: if (active) lastTranslation = translation
         onActiveChanged: {
             if (active) {
                 lastTranslation = Qt.vector2d(0, 0)
                 blockDragged = false
+                creating = false
                 return
             }
-            if (blockDragged)
+            if (blockDragged || creating)
                 return
             const n = timelineModel.swipeStep(lastTranslation.x, lastTranslation.y)
             if (n !== 0)
@@ -256,6 +264,19 @@ FocusScope {
                 id: eventsLayer
                 width: hourRows.width
                 height: hourRows.height
+
+                NewEventDrag {
+                    id: newEventDrag
+                    slotAt: (fromY, toY, fine) => timelineModel.draggedSlot(fromY, toY, fine)
+                    onActiveChanged: if (active) view.forceActiveFocus(Qt.MouseFocusReason)
+                    onSlotChanged: if (active) swipe.creating = slot !== null
+                    onFinished: (slot) => view.createSpan(slot)
+                }
+                NewEventPreview {
+                    x: view.labelWidth + 6
+                    width: parent.width - x - 12
+                    slot: newEventDrag.slot
+                }
 
                 Repeater {
                     model: timelineModel.blocks

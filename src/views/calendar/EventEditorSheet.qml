@@ -7,7 +7,7 @@ import Dayloom.Calendar
 // that is gone, to `focusFallback`. Without an editor in the build the requests are still
 // recorded, so the calendar views keep working.
 //   EventEditorSheet { id: sheet; store: root.store; onClosed: … }
-//   sheet.openForEvent(eventId)   sheet.openForNewEvent(day)   sheet.openForNewEvent(day, start)
+//   sheet.openForEvent(eventId)   sheet.openForNewEvent(day)   sheet.openForNewEvent(day, start[, end])
 Item {
     id: sheet
 
@@ -16,6 +16,7 @@ Item {
     property string requestedEventId
     property var requestedDate
     property var requestedStart
+    property var requestedEnd
     readonly property var editor: loader.item
     readonly property bool isOpen: loader.item ? loader.item.opened : false
     // Takes the keyboard after the editor when what had it before is gone.
@@ -46,17 +47,19 @@ Item {
         requestedEventId = eventId
         requestedDate = undefined
         requestedStart = undefined
+        requestedEnd = undefined
         if (load())
             loader.item.openForEvent(eventId)
     }
 
-    function openForNewEvent(day, start) {
+    function openForNewEvent(day, start, end) {
         rememberFocus()
         requestedEventId = ""
         requestedDate = day
         requestedStart = start
+        requestedEnd = end
         if (load())
-            loader.item.openForNewEvent(day, start)
+            loader.item.openForNewEvent(day, start, end)
     }
 
     // The editor is built on the first request, so that a screen starts without one.

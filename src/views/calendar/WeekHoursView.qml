@@ -6,8 +6,9 @@ import Dayloom.Calendar
 // The selected week as seven columns of hours: a header of the days, the all-day events as bars
 // over the days they cover, and the timed events of each day side by side where they overlap,
 // with a red line at the current time in today's column. A tap on a day selects it, a double
-// click on an empty hour opens the editor for a one-hour event there, a tap on an event opens it.
-//   WeekHoursView { screen: screen; onNewEventRequested: (day, start) => editor.openForNewEvent(day, start) }
+// click on an empty hour opens the editor for a one-hour event there, a drag over empty hours for
+// an event of that span (Escape cancels it), a tap on an event opens it.
+//   WeekHoursView { screen: screen; onNewEventRequested: (day, start, end) => editor.openForNewEvent(day, start, end) }
 FocusScope {
     id: view
 
@@ -21,7 +22,10 @@ FocusScope {
     readonly property alias flickable: hours
     readonly property real eventsLeft: labelWidth + 6
     readonly property real columnWidth: Math.max(20, (width - eventsLeft - 12) / 7)
-    signal newEventRequested(date day, date start)
+    // The drag over empty hours going on, if any.
+    property NewEventDrag creating: null
+    // `end` is undefined for a one-hour event.
+    signal newEventRequested(date day, date start, var end)
 
     function scrollToWorkingHours() {
         const target = weekModel.scrollTargetHour * view.hourHeight - hours.topMargin
@@ -36,6 +40,7 @@ FocusScope {
 
     clip: true
     Component.onCompleted: Qt.callLater(scrollToWorkingHours)
+    Keys.onEscapePressed: (event) => event.accepted = creating !== null && creating.cancel()
 
     EventMover {
         id: eventMover
@@ -252,6 +257,24 @@ FocusScope {
                 TapHandler {
                     onTapped: view.screen.select(dayColumn.modelData.date)
                     onDoubleTapped: (point) => view.createAt(dayColumn.index, Math.floor(point.position.y / view.hourHeight))
+                }
+                NewEventDrag {
+                    id: newEventDrag
+                    slotAt: (fromY, toY, fine) => weekModel.draggedSlot(dayColumn.index, fromY, toY, fine)
+                    onActiveChanged: {
+                        if (active) {
+                            view.creating = newEventDrag
+                            view.forceActiveFocus(Qt.MouseFocusReason)
+                        } else if (view.creating === newEventDrag) {
+                            view.creating = null
+                        }
+                    }
+                    onFinished: (slot) => view.newEventRequested(dayColumn.modelData.date, slot.start, slot.end)
+                }
+                NewEventPreview {
+                    x: 1
+                    width: parent.width - 4
+                    slot: newEventDrag.slot
                 }
 
                 Repeater {

@@ -3,6 +3,7 @@
 
 #include "calendarformat.h"
 #include "clock.h"
+#include "eventmove.h"
 #include "eventstore.h"
 #include "palette.h"
 
@@ -73,6 +74,14 @@ QDateTime DayTimelineModel::slotStart(int hour) const
 {
     const auto start = hourSlotStart(m_date, hour, calendar());
     return start ? toQml(*start) : QDateTime();
+}
+
+QVariantMap DayTimelineModel::draggedSlot(double fromY, double toY, bool fine) const
+{
+    const Calendar cal = calendar();
+    const Instant dayStart = cal.startOfDay(m_date);
+    const int dayMinutes = int(dayStart.secondsTo(cal.startOfDay(cal.addDays(dayStart, 1))) / 60);
+    return newEventSlot(dayStart, dayMinutes, fromY, toY, m_metrics.hourHeight, fine, cal);
 }
 
 QDateTime DayTimelineModel::steppedDate(int n) const

@@ -64,6 +64,8 @@ public:
 
     // The start of a new event tapped in the row of `hour`; invalid when there is none.
     Q_INVOKABLE QDateTime slotStart(int hour) const;
+    // The new event a drag from `fromY` to `toY` over the hours makes (see newEventSlot).
+    Q_INVOKABLE QVariantMap draggedSlot(double fromY, double toY, bool fine) const;
     // The shown day moved by n days, keeping the time of day.
     Q_INVOKABLE QDateTime steppedDate(int n) const;
     // +1 (next day), -1 (previous day) or 0 for a finished drag.

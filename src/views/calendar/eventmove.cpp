@@ -1,5 +1,7 @@
 #include "eventmove.h"
 
+#include "calendardata.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,41 @@ EventMove dragMove(const CalendarEvent &event, double dx, double dy, double colu
     const int delta = snappedMinutes(edgeMinutes + draggedMinutes, step) - int(std::lround(edgeMinutes));
     (resize ? move.endMinutes : move.startMinutes) = delta;
     return move;
+}
+
+MinuteSpan draggedSpan(double fromY, double toY, double hourHeight, int step, int dayMinutes)
+{
+    if (hourHeight <= 0 || step <= 0 || dayMinutes < step)
+        return {};
+    const auto minutesAt = [&](double y) { return std::clamp(y / hourHeight * 60, 0.0, double(dayMinutes)); };
+    const double top = minutesAt(std::min(fromY, toY));
+    const double bottom = minutesAt(std::max(fromY, toY));
+    MinuteSpan span;
+    span.start = int(std::floor(top / step)) * step;
+    span.end = std::min(dayMinutes, int(std::ceil(bottom / step)) * step);
+    if (span.end - span.start < step) {
+        span.end = std::min(dayMinutes, span.start + step);
+        span.start = span.end - step;
+    }
+    return span;
+}
+
+QVariantMap newEventSlot(Instant dayStart, int dayMinutes, double fromY, double toY, double hourHeight, bool fine,
+                         const Calendar &calendar)
+{
+    const MinuteSpan span = draggedSpan(fromY, toY, hourHeight, snapStepMinutes(fine), dayMinutes);
+    if (span.end <= span.start)
+        return {};
+    const Instant start = dayStart.addingSeconds(span.start * kSecondsPerMinute);
+    const Instant end = dayStart.addingSeconds(span.end * kSecondsPerMinute);
+    const double minutesToPoints = hourHeight / 60;
+    return {
+            {QStringLiteral("start"), toQml(start)},
+            {QStringLiteral("end"), toQml(end)},
+            {QStringLiteral("y"), span.start * minutesToPoints},
+            {QStringLiteral("height"), (span.end - span.start) * minutesToPoints},
+            {QStringLiteral("timeText"), QString(calendar.formatTime(start) + QStringLiteral(" – ") + calendar.formatTime(end))},
+    };
 }
 
 CalendarEvent movedEvent(const CalendarEvent &event, const EventMove &move, const Calendar &calendar, int step)

@@ -4,6 +4,7 @@
 #include "calendarevent.h"
 
 #include <QList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -36,6 +37,25 @@ EventMove dragMove(const CalendarEvent &event, double dx, double dy, double colu
 // event only moves by days. Minutes are elapsed time, so a move across a daylight-saving change
 // keeps the event's length and lands where the timeline draws it.
 CalendarEvent movedEvent(const CalendarEvent &event, const EventMove &move, const Calendar &calendar, int step = 15);
+
+// A stretch of a day's column in elapsed minutes from the start of the day.
+struct MinuteSpan
+{
+    int start = 0;
+    int end = 0;
+
+    bool operator==(const MinuteSpan &) const = default;
+};
+
+// The stretch a drag over empty hours from `fromY` to `toY` (points from the top of the day's
+// column, in either order) covers: the upper point snapped down to the grid of `step` minutes,
+// the lower one up, at least one step long and within the day's `dayMinutes`.
+MinuteSpan draggedSpan(double fromY, double toY, double hourHeight, int step, int dayMinutes);
+
+// What a drag over empty hours shows and creates, for QML: start and end (dates), y and height
+// of the preview in points, and timeText ("9:15 AM – 10:30 AM").
+QVariantMap newEventSlot(Instant dayStart, int dayMinutes, double fromY, double toY, double hourHeight, bool fine,
+                         const Calendar &calendar);
 
 // Which events of a series a change by hand applies to.
 enum class SeriesScope { ThisEvent, FutureEvents, AllEvents };

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "daytimelinemodel.h"
 #include "displaytext.h"
+#include "eventmove.h"
 #include "monthgrid.h"
 #include "palette.h"
 
@@ -72,6 +73,14 @@ QDateTime WeekHoursModel::slotStart(int day, int hour) const
         return {};
     const auto start = hourSlotStart(m_layout.days.at(day).dayStart, hour, calendar());
     return start ? toQml(*start) : QDateTime();
+}
+
+QVariantMap WeekHoursModel::draggedSlot(int day, double fromY, double toY, bool fine) const
+{
+    if (day < 0 || day >= m_layout.days.size())
+        return {};
+    const WeekHoursDay &column = m_layout.days.at(day);
+    return newEventSlot(column.dayStart, column.minutes, fromY, toY, m_hourHeight, fine, calendar());
 }
 
 QVariantMap WeekHoursModel::dayData(const WeekHoursDay &day, const Calendar &cal, Instant now) const

@@ -72,6 +72,9 @@ public:
 
     // The start of a new event at `hour` of the day in column `day`; invalid when there is none.
     Q_INVOKABLE QDateTime slotStart(int day, int hour) const;
+    // The new event a drag from `fromY` to `toY` in column `day` makes (see newEventSlot); empty
+    // when there is no such day.
+    Q_INVOKABLE QVariantMap draggedSlot(int day, double fromY, double toY, bool fine) const;
 
 signals:
     void storeChanged();

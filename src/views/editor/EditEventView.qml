@@ -16,6 +16,7 @@ import Dayloom.Editor
 //   EditEventView { id: eventSheet; store: AppRoot.eventStore }
 //   eventSheet.openForNewEvent(day)              a new event on `day`
 //   eventSheet.openForNewEvent(day, slotStart)   a new event starting at `slotStart`
+//   eventSheet.openForNewEvent(day, slotStart, slotEnd)   a new event of a dragged span
 //   eventSheet.openForEvent(event id)            edit a stored event
 // Signals: closed() once the sheet is gone, after Save, a deletion, "Cancel" or Escape.
 // `editor` is the EventEditor behind the form.
@@ -26,13 +27,15 @@ ModalSheet {
     property alias eventId: backend.eventId
     property alias date: backend.date
     property alias presetStart: backend.presetStart
+    property alias presetEnd: backend.presetEnd
     readonly property alias editor: backend
     readonly property alias form: form
 
-    function openForNewEvent(day, slotStart) {
+    function openForNewEvent(day, slotStart, slotEnd) {
         backend.eventId = ""
         backend.date = day
         backend.presetStart = slotStart
+        backend.presetEnd = slotEnd
         open()
     }
 

@@ -96,6 +96,16 @@ void EventEditor::setPresetStart(const QDateTime &start)
     assign(m_presetStart, instantOf(start), &EventEditor::presetStartChanged);
 }
 
+QDateTime EventEditor::presetEnd() const
+{
+    return m_presetEnd ? dateTime(*m_presetEnd) : QDateTime();
+}
+
+void EventEditor::setPresetEnd(const QDateTime &end)
+{
+    assign(m_presetEnd, instantOf(end), &EventEditor::presetEndChanged);
+}
+
 QString EventEditor::navigationTitle() const
 {
     return isNew() ? QStringLiteral("New Event") : QStringLiteral("Edit Event");
@@ -157,7 +167,8 @@ EventEditor::Form EventEditor::formForNewEvent() const
     const QTime timeNow(m_calendar.hour(now), m_calendar.minute(now));
     const Instant base = m_calendar.instantAt(m_calendar.dateOf(m_date.value_or(now)), timeNow);
     form.startTime = m_presetStart.value_or(base);
-    form.endTime = form.startTime.addingSeconds(kHourSeconds);
+    const bool endFits = m_presetStart && m_presetEnd && *m_presetEnd > *m_presetStart;
+    form.endTime = endFits ? *m_presetEnd : form.startTime.addingSeconds(kHourSeconds);
     form.repeatWeekdays = {m_calendar.weekday(form.startTime)};
     form.repeatUntil = m_calendar.addDays(form.startTime, kDefaultRepeatDays);
     return form;

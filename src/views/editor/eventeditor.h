@@ -23,7 +23,8 @@ class Clock;
 //
 // Inputs, set before fill(): `store`; `eventId` of the event to edit (empty for a new event);
 // for a new event `date`, the day it was opened for, and optionally `presetStart`, a start picked
-// in a day timeline. fill() resets the state and fills it from those inputs; call it every time
+// in a day timeline, and `presetEnd`, the end of a span dragged there (an hour after the start
+// without one). fill() resets the state and fills it from those inputs; call it every time
 // the form is shown.
 class EventEditor : public QObject
 {
@@ -35,6 +36,7 @@ class EventEditor : public QObject
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     // Invalid (or assigned undefined from QML) for none.
     Q_PROPERTY(QDateTime presetStart READ presetStart WRITE setPresetStart RESET resetPresetStart NOTIFY presetStartChanged)
+    Q_PROPERTY(QDateTime presetEnd READ presetEnd WRITE setPresetEnd RESET resetPresetEnd NOTIFY presetEndChanged)
 
     Q_PROPERTY(bool isNew READ isNew NOTIFY filled)
     // The event asked for by `eventId` is no longer stored (a synchronisation removed it): the
@@ -119,6 +121,9 @@ public:
     QDateTime presetStart() const;
     void setPresetStart(const QDateTime &start);
     void resetPresetStart() { setPresetStart(QDateTime()); }
+    QDateTime presetEnd() const;
+    void setPresetEnd(const QDateTime &end);
+    void resetPresetEnd() { setPresetEnd(QDateTime()); }
 
     bool isNew() const { return !m_existingEvent.has_value(); }
     bool eventMissing() const { return m_eventMissing; }
@@ -213,6 +218,7 @@ signals:
     void eventIdChanged();
     void dateChanged();
     void presetStartChanged();
+    void presetEndChanged();
     void filled();
     void titleChanged();
     void isAllDayChanged();
@@ -302,6 +308,7 @@ private:
     QString m_eventId;
     std::optional<Instant> m_date;
     std::optional<Instant> m_presetStart;
+    std::optional<Instant> m_presetEnd;
     std::optional<CalendarEvent> m_existingEvent;
 
     Form m_form;
