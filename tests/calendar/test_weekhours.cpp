@@ -154,6 +154,31 @@ private slots:
         QCOMPARE(model.scrollTargetHour(), 7);
     }
 
+    // A renamed event redraws its own bar: the bars and the hour rows are not made anew.
+    void aChangedEventLeavesTheOtherRowsAlone()
+    {
+        Store fixture({allDayEvent(u"Trip"_qs, kSunday.addDays(1), 2), allDayEvent(u"Fair"_qs, kSunday.addDays(2)),
+                       timedEvent(u"A"_qs, kSunday.addDays(3), QTime(9, 0), QTime(10, 0))});
+        WeekHoursModel model;
+        model.setStore(&fixture.store);
+        model.setDate(toQml(at(kSunday)));
+        auto *bars = qobject_cast<QAbstractItemModel *>(model.allDayBars());
+        QVERIFY(bars);
+        QCOMPARE(bars->rowCount(), 2);
+        QSignalSpy reset(bars, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(bars, &QAbstractItemModel::dataChanged);
+        QSignalSpy labels(&model, &WeekHoursModel::hourLabelsChanged);
+        CalendarEvent trip = fixture.store.events().constFirst();
+        trip.title = u"Trip to Porto"_qs;
+        fixture.store.update(trip);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(bars->index(changed.constFirst().at(0).toModelIndex().row(), 0).data(Qt::UserRole + 1).toMap()
+                         .value(u"title"_qs), u"Trip to Porto"_qs);
+        QCOMPARE(labels.size(), 0);
+        QCOMPARE(model.hourLabels().size(), 24);
+    }
+
     void weekLayoutChoiceIsRememberedAndDecidesTheDayList()
     {
         Store fixture;

@@ -80,6 +80,14 @@ QString hourLabel(int hour, const Calendar &calendar)
     return locale.toString(QTime(hour, 0), twelveHour ? QStringLiteral("h AP") : QStringLiteral("HH:mm"));
 }
 
+QStringList hourLabels(const Calendar &calendar)
+{
+    QStringList labels;
+    for (int hour = 0; hour < 24; ++hour)
+        labels.append(hourLabel(hour, calendar));
+    return labels;
+}
+
 std::optional<Instant> hourSlotStart(Instant day, int hour, const Calendar &calendar)
 {
     const QTime time(hour, 0, 0);

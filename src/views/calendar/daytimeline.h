@@ -30,6 +30,8 @@ QList<Placed> placeTimedEvents(const QList<CalendarEvent> &timedEvents, Instant 
 // The label of an hour row on the locale's clock: "12 AM" … "11 PM" on a 12-hour clock, "00:00"
 // … "23:00" on a 24-hour one.
 QString hourLabel(int hour, const Calendar &calendar);
+// The labels of the 24 hour rows.
+QStringList hourLabels(const Calendar &calendar);
 
 // The start of a new event tapped at `hour` of the day holding `day`: that whole hour on the
 // wall clock, or the first existing time after it on a day the clocks go forward.

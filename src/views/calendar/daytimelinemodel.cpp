@@ -62,14 +62,6 @@ Calendar DayTimelineModel::calendar() const
     return store() ? store()->calendar() : Calendar::current();
 }
 
-QStringList DayTimelineModel::hourLabels() const
-{
-    QStringList labels;
-    for (int hour = 0; hour < 24; ++hour)
-        labels.append(hourLabel(hour, calendar()));
-    return labels;
-}
-
 QDateTime DayTimelineModel::slotStart(int hour) const
 {
     const auto start = hourSlotStart(m_date, hour, calendar());
@@ -112,6 +104,10 @@ QVariantMap timelineBlockData(const Placed &placed, const BlockGeometry &geometr
 void DayTimelineModel::refresh()
 {
     const Calendar cal = calendar();
+    if (QStringList labels = ::hourLabels(cal); labels != m_hourLabels) {
+        m_hourLabels = std::move(labels);
+        emit hourLabelsChanged();
+    }
     const Instant now = Clock::shared().now();
     m_weekdayText = CalendarFormat::weekdayName(m_date, cal);
     m_dateText = CalendarFormat::longDate(m_date, cal);

@@ -29,7 +29,8 @@ class DayTimelineModel : public QObject
     Q_PROPERTY(double hourHeight READ hourHeight WRITE setHourHeight NOTIFY metricsChanged)
     Q_PROPERTY(double labelWidth READ labelWidth WRITE setLabelWidth NOTIFY metricsChanged)
     Q_PROPERTY(double layerWidth READ layerWidth WRITE setLayerWidth NOTIFY metricsChanged)
-    Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY contentChanged)
+    // Announced only when they change (the locale's clock), so the rows are not made anew.
+    Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY hourLabelsChanged)
     Q_PROPERTY(QString weekdayText READ weekdayText NOTIFY contentChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY contentChanged)
     Q_PROPERTY(QVariantList allDayEvents READ allDayEvents NOTIFY contentChanged)
@@ -52,7 +53,7 @@ public:
     double layerWidth() const { return m_metrics.layerWidth; }
     void setLayerWidth(double width);
 
-    QStringList hourLabels() const;
+    QStringList hourLabels() const { return m_hourLabels; }
     QString weekdayText() const { return m_weekdayText; }
     QString dateText() const { return m_dateText; }
     QVariantList allDayEvents() const { return m_allDayEvents; }
@@ -78,6 +79,7 @@ signals:
     void dateChanged();
     void metricsChanged();
     void contentChanged();
+    void hourLabelsChanged();
 
 private:
     void refresh();
@@ -85,6 +87,7 @@ private:
     Calendar calendar() const;
 
     StoreWatch m_watch;
+    QStringList m_hourLabels;
     Instant m_date;
     TimelineMetrics m_metrics;
     QString m_weekdayText;

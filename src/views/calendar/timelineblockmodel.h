@@ -4,9 +4,10 @@
 
 #include <QVariantMap>
 
-// The blocks of one timeline column as a list model with the role `placed` (a block's map, see
-// timelineBlockData): a change of one event updates its row in place, so the column keeps the
-// delegates of the other blocks.
+// The blocks of one timeline column (or the all-day bars of a week) as a list model with the
+// role `placed` (a block's map, see timelineBlockData; the only role, so a delegate may read it
+// as `modelData`): a change of one event updates its row in place, so the view keeps the
+// delegates of the others.
 class TimelineBlockModel : public RowListModel
 {
     Q_OBJECT

@@ -14,7 +14,8 @@ constexpr double kColumnGap = 4;
 constexpr int kWorkingHour = 7;
 }
 
-WeekHoursModel::WeekHoursModel(QObject *parent) : QObject(parent), m_date(Clock::shared().now())
+WeekHoursModel::WeekHoursModel(QObject *parent)
+    : QObject(parent), m_date(Clock::shared().now()), m_allDayBars(new TimelineBlockModel(this))
 {
     connect(&m_watch, &StoreWatch::changed, this, &WeekHoursModel::refresh);
     refresh();
@@ -58,15 +59,6 @@ Calendar WeekHoursModel::calendar() const
     return store() ? store()->calendar() : Calendar::current();
 }
 
-QStringList WeekHoursModel::hourLabels() const
-{
-    QStringList labels;
-    const Calendar cal = calendar();
-    for (int hour = 0; hour < 24; ++hour)
-        labels.append(hourLabel(hour, cal));
-    return labels;
-}
-
 QDateTime WeekHoursModel::slotStart(int day, int hour) const
 {
     if (day < 0 || day >= m_layout.days.size())
@@ -103,6 +95,10 @@ QVariantMap WeekHoursModel::dayData(const WeekHoursDay &day, const Calendar &cal
 void WeekHoursModel::refresh()
 {
     const Calendar cal = calendar();
+    if (QStringList labels = ::hourLabels(cal); labels != m_hourLabels) {
+        m_hourLabels = std::move(labels);
+        emit hourLabelsChanged();
+    }
     const Instant now = Clock::shared().now();
     const QList<Instant> dayStarts = weekDates(m_date, cal);
     if (const EventStore *events = store()) {
@@ -128,10 +124,7 @@ void WeekHoursModel::refresh()
         }
     }
     publishDays(days);
-    if (const QVariantList bars = allDayBarData(); bars != m_allDayBars) {
-        m_allDayBars = bars;
-        emit allDayBarsChanged();
-    }
+    m_allDayBars->setBlocks(allDayBarData());
     m_allDayRows = m_layout.allDayRows;
     emit contentChanged();
 }
@@ -152,7 +145,8 @@ void WeekHoursModel::publishDays(const QVariantList &days)
     m_days = days;
     while (m_blockModels.size() < days.size())
         m_blockModels.append(new TimelineBlockModel(this));
-    for (int i = 0; i < days.size(); ++i)
+    // A day that did not change keeps its blocks: no need to compare them again.
+    for (const int i : std::as_const(changed))
         m_blockModels.at(i)->setBlocks(days.at(i).toMap().value(QStringLiteral("blocks")).toList());
     if (countChanged)
         emit dayCountChanged();

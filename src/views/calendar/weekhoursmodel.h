@@ -25,7 +25,8 @@ class WeekHoursModel : public QObject
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(double hourHeight READ hourHeight WRITE setHourHeight NOTIFY metricsChanged)
     Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY metricsChanged)
-    Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY contentChanged)
+    // Announced only when they change (the locale's clock), so the rows are not made anew.
+    Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY hourLabelsChanged)
     // { date, weekdayText, dayText, isToday, isSelected, height, blocks }, one per day. Each day
     // is also announced on its own with dayChanged, and only when it changed, so that a column
     // lays out its blocks anew only when they moved.
@@ -33,8 +34,9 @@ class WeekHoursModel : public QObject
     Q_PROPERTY(int dayCount READ dayCount NOTIFY dayCountChanged)
     // The header of each day: { date, weekdayText, dayText, isToday, isSelected }.
     Q_PROPERTY(QVariantList dayHeaders READ dayHeaders NOTIFY dayHeadersChanged)
-    // { eventId, title, colour, firstDay, dayCount, row, continuesBefore, continuesAfter }
-    Q_PROPERTY(QVariantList allDayBars READ allDayBars NOTIFY allDayBarsChanged)
+    // A list model of the bars, one role read as `modelData`: { eventId, title, colour, firstDay,
+    // dayCount, row, continuesBefore, continuesAfter }. A bar that changed updates in place.
+    Q_PROPERTY(QObject *allDayBars READ allDayBars CONSTANT)
     Q_PROPERTY(int allDayRows READ allDayRows NOTIFY contentChanged)
     // The column of today (-1 when today is not shown) and the current-time line's height in it.
     Q_PROPERTY(int nowDay READ nowDay NOTIFY contentChanged)
@@ -55,14 +57,14 @@ public:
     double columnWidth() const { return m_columnWidth; }
     void setColumnWidth(double width);
 
-    QStringList hourLabels() const;
+    QStringList hourLabels() const { return m_hourLabels; }
     QVariantList days() const { return m_days; }
     int dayCount() const { return int(m_days.size()); }
     QVariantList dayHeaders() const { return m_dayHeaders; }
     Q_INVOKABLE QVariantMap day(int index) const { return m_days.value(index).toMap(); }
     // The blocks of the day in column `index` as a list model that updates changed rows in place.
     Q_INVOKABLE QObject *blocksOf(int index) const { return m_blockModels.value(index); }
-    QVariantList allDayBars() const { return m_allDayBars; }
+    QObject *allDayBars() const { return m_allDayBars; }
     int allDayRows() const { return m_allDayRows; }
     int nowDay() const { return m_nowDay; }
     double nowY() const { return m_nowY; }
@@ -81,10 +83,10 @@ signals:
     void dateChanged();
     void metricsChanged();
     void contentChanged();
+    void hourLabelsChanged();
     void dayChanged(int index);
     void dayCountChanged();
     void dayHeadersChanged();
-    void allDayBarsChanged();
 
 private:
     void refresh();
@@ -95,6 +97,7 @@ private:
     QVariantList allDayBarData() const;
 
     StoreWatch m_watch;
+    QStringList m_hourLabels;
     Instant m_date;
     double m_hourHeight = 48;
     double m_columnWidth = 100;
@@ -102,7 +105,7 @@ private:
     QVariantList m_days;
     QVariantList m_dayHeaders;
     QList<TimelineBlockModel *> m_blockModels; // children of the model, one per day
-    QVariantList m_allDayBars;
+    TimelineBlockModel *m_allDayBars; // a child of the model
     int m_allDayRows = 0;
     int m_nowDay = -1;
     double m_nowY = 0;
