@@ -3,6 +3,8 @@
 #include "calendarscreen.h"
 #include "eventstore.h"
 
+#include <QCoreApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace {
@@ -101,6 +103,95 @@ std::function<void(QQuickWindow *)> show(Mode mode, QDate day, const Calendar &c
     };
 }
 
+void settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The items under `item` in the visual tree whose object name starts with `prefix`.
+QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &prefix)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName().startsWith(prefix))
+            found.append(child);
+        found.append(itemsNamed(child, prefix));
+    }
+    return found;
+}
+
+QQuickItem *firstItemNamed(QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *found : itemsNamed(item, name)) {
+        if (found->objectName() == name)
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *loadedItem(QQuickWindow *window, const QString &loaderName)
+{
+    QObject *loader = window->findChild<QObject *>(loaderName);
+    return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+}
+
+// Poses a drag in progress in a month or week-day grid: the first chip of the crowded day held
+// over the day two later, which shows the drop highlight.
+void poseChipDrag(QQuickItem *grid)
+{
+    if (!grid)
+        return;
+    settle();
+    QQuickItem *from = nullptr;
+    for (QQuickItem *cell : itemsNamed(grid, QStringLiteral("dayCell"))) {
+        if (cell->property("date").toDateTime().date() == kCrowdedDay)
+            from = cell;
+    }
+    QQuickItem *chip = from ? firstItemNamed(from, QStringLiteral("eventChip")) : nullptr;
+    const int target = from ? from->property("index").toInt() + 2 : -1;
+    QQuickItem *to = firstItemNamed(grid, QStringLiteral("dayCell%1").arg(target));
+    if (!chip || !to)
+        return;
+    grid->setProperty("chipDrag", QVariantMap{{QStringLiteral("event"), chip->property("event")},
+                                              {QStringLiteral("fromDate"), from->property("date")},
+                                              {QStringLiteral("cancelled"), false}});
+    grid->setProperty("dropIndex", target);
+    grid->setProperty("dragPosition", to->mapToItem(grid, QPointF(to->width() / 2, to->height() / 2)));
+    chip->setOpacity(0.4);
+}
+
+// Poses a drag over the empty afternoon of the crowded day's Thursday in the week of hours.
+void poseNewEventDrag(QQuickItem *week)
+{
+    if (!week)
+        return;
+    settle();
+    QObject *model = week->property("model").value<QObject *>();
+    QQuickItem *column = firstItemNamed(week, QStringLiteral("weekDayColumn4"));
+    QQuickItem *preview = column ? firstItemNamed(column, QStringLiteral("newEventPreview")) : nullptr;
+    if (!model || !preview)
+        return;
+    const double hour = week->property("hourHeight").toDouble();
+    QVariantMap slot;
+    QMetaObject::invokeMethod(model, "draggedSlot", Q_RETURN_ARG(QVariantMap, slot), Q_ARG(int, 4),
+                              Q_ARG(double, 13.2 * hour), Q_ARG(double, 15.4 * hour), Q_ARG(bool, false));
+    preview->setProperty("slot", slot);
+}
+
+std::function<void(QQuickWindow *)> showDragging(Mode mode, const Calendar &calendar, bool weekHours)
+{
+    return [=](QQuickWindow *window) {
+        show(mode, kCrowdedDay, calendar, weekHours)(window);
+        if (mode == Mode::Month)
+            poseChipDrag(window->findChild<QQuickItem *>(QStringLiteral("monthGrid")));
+        else if (weekHours)
+            poseNewEventDrag(loadedItem(window, QStringLiteral("weekHoursLoader")));
+        else
+            poseChipDrag(loadedItem(window, QStringLiteral("weekGrid")));
+    };
+}
+
 }
 
 QList<WeekYearShot> weekYearShots(const Calendar &calendar)
@@ -112,6 +203,9 @@ QList<WeekYearShot> weekYearShots(const Calendar &calendar)
         shots.append({QStringLiteral("calendar-week") + suffix, size, show(Mode::Week, kCrowdedDay, calendar)});
         shots.append({QStringLiteral("calendar-week-today") + suffix, size, show(Mode::Week, today, calendar)});
         shots.append({QStringLiteral("calendar-week-days") + suffix, size, show(Mode::Week, kCrowdedDay, calendar, false)});
+        shots.append({QStringLiteral("calendar-month-drag") + suffix, size, showDragging(Mode::Month, calendar, false)});
+        shots.append({QStringLiteral("calendar-week-days-drag") + suffix, size, showDragging(Mode::Week, calendar, false)});
+        shots.append({QStringLiteral("calendar-week-new-event") + suffix, size, showDragging(Mode::Week, calendar, true)});
         shots.append({QStringLiteral("calendar-year") + suffix, size, show(Mode::Year, today, calendar)});
     }
     return shots;
