@@ -123,6 +123,7 @@ Button {
                         symbolSize: 18
                         enabled: picker.canShowPreviousMonth
                         focusPolicy: Qt.NoFocus
+                        Accessible.name: "Previous month"
                         onClicked: picker.showPreviousMonth()
                     }
                     IconButton {
@@ -130,6 +131,7 @@ Button {
                         symbol: "chevron.right"
                         symbolSize: 18
                         focusPolicy: Qt.NoFocus
+                        Accessible.name: "Next month"
                         onClicked: picker.showNextMonth()
                     }
                 }

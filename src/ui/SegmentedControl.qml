@@ -21,6 +21,9 @@ Control {
     padding: 2
     focusPolicy: Qt.StrongFocus
     font: Theme.font(Theme.Subheadline, Font.Medium)
+    // A group of radio buttons; the one Tab stop says which is chosen.
+    Accessible.role: Accessible.Grouping
+    Accessible.description: currentIndex >= 0 && currentIndex < model.length ? model[currentIndex] + " selected" : ""
 
     Keys.onLeftPressed: selection.step(-1)
     Keys.onRightPressed: selection.step(1)
@@ -58,6 +61,10 @@ Control {
                 focusPolicy: Qt.NoFocus
                 hoverEnabled: true
                 text: modelData
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: selected
                 onClicked: selection.choose(index)
                 ToolTip.visible: hovered && index < control.toolTips.length
                 ToolTip.delay: 600

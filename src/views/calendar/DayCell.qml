@@ -17,6 +17,8 @@ Item {
     required property var events
     required property string moreText
     required property bool isSelected
+    // "Tuesday, 14 May, 3 events, today"
+    required property string spokenText
     property real labelHeight: 36
     signal tapped()
     signal doubleTapped()
@@ -24,6 +26,10 @@ Item {
 
     objectName: "dayCell" + index
     clip: true
+    Accessible.role: Accessible.Cell
+    Accessible.name: spokenText
+    Accessible.selected: isSelected
+    Accessible.selectable: true
 
     MouseArea {
         anchors.fill: parent
@@ -49,6 +55,7 @@ Item {
                 id: labelText
                 anchors.centerIn: parent
                 text: cell.label
+                Accessible.ignored: true // the cell's name says the day
                 font: Theme.systemFont(17, cell.labelSemibold ? Font.DemiBold : Font.Normal)
                 color: cell.labelColour
             }
@@ -80,6 +87,7 @@ Item {
                 visible: cell.moreText !== ""
                 leftPadding: 4
                 text: cell.moreText
+                Accessible.name: text
                 font: Theme.systemFont(9)
                 color: Theme.secondary
             }
