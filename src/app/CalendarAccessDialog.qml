@@ -44,12 +44,7 @@ Popup {
     contentItem: FocusScope {
         implicitHeight: column.implicitHeight
         focus: true
-        // The popup's own item is the dialog assistive technology announces: it gets the question.
-        Binding {
-            target: dialog.contentItem.parent ? dialog.contentItem.parent.Accessible : null
-            property: "name"
-            value: dialog.prompt.title
-        }
+        DialogName { forPopup: dialog; name: dialog.prompt.title }
         Keys.onEscapePressed: dialog.reply(false)
 
         Column {

@@ -44,10 +44,7 @@ Popup {
     contentItem: FocusScope {
         implicitHeight: column.implicitHeight
         focus: true
-        // Announced as an alert with its title and message when the focus moves in.
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: alert.title
-        Accessible.description: alert.message
+        DialogName { forPopup: alert; name: alert.title }
         Keys.onEscapePressed: alert.dismiss()
 
         Column {

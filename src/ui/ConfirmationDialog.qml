@@ -48,9 +48,7 @@ Popup {
     }
 
     contentItem: FocusScope {
-        // Announced as a dialog with its question when the focus moves in.
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.title
+        DialogName { forPopup: dialog; name: dialog.title }
         implicitHeight: column.implicitHeight
         focus: true
         Keys.onEscapePressed: dialog.choose(confirmation.cancelAction)

@@ -58,6 +58,7 @@ Button {
 
     Popup {
         id: popup
+        DialogName { forPopup: popup; name: "Choose a date" }
 
         x: field.width - width
         y: field.height + 6

@@ -57,9 +57,7 @@ Popup {
     contentItem: FocusScope {
         focus: true
         clip: true
-        // Announced as a dialog with its title when the focus moves in.
-        Accessible.role: Accessible.Dialog
-        Accessible.name: sheet.title
+        DialogName { forPopup: sheet; name: sheet.title }
         Keys.onEscapePressed: sheet.cancel()
         Keys.onReturnPressed: sheet.save()
         Keys.onEnterPressed: sheet.save()

@@ -7,9 +7,11 @@
 
 namespace {
 
-QHash<const QObject *, AccessibleGrid *> &gridsByTarget()
+// Keyed by the target's address, which a destroyed target may hand to a new object: each entry
+// goes when its grid or its target does, and a grid that has gone reads as null.
+QHash<const QObject *, QPointer<AccessibleGrid>> &gridsByTarget()
 {
-    static QHash<const QObject *, AccessibleGrid *> grids;
+    static QHash<const QObject *, QPointer<AccessibleGrid>> grids;
     return grids;
 }
 
@@ -146,8 +148,15 @@ AccessibleGrid::AccessibleGrid(QObject *parent) : QObject(parent)
 
 AccessibleGrid::~AccessibleGrid()
 {
-    if (m_target)
-        gridsByTarget().remove(m_target);
+    unregisterTarget();
+}
+
+void AccessibleGrid::unregisterTarget()
+{
+    if (m_registeredTarget && gridsByTarget().value(m_registeredTarget) == this)
+        gridsByTarget().remove(m_registeredTarget);
+    m_registeredTarget = nullptr;
+    disconnect(m_targetDestroyed);
 }
 
 AccessibleGrid *AccessibleGrid::forTarget(const QObject *object)
@@ -159,11 +168,12 @@ void AccessibleGrid::setTarget(QQuickItem *target)
 {
     if (target == m_target)
         return;
-    if (m_target)
-        gridsByTarget().remove(m_target);
+    unregisterTarget();
     m_target = target;
     if (target) {
+        m_registeredTarget = target;
         gridsByTarget().insert(target, this);
+        m_targetDestroyed = connect(target, &QObject::destroyed, this, &AccessibleGrid::unregisterTarget);
         dropOtherInterface();
         // The target's own Accessible properties may still be set after this, once its creation
         // completes; look again then.

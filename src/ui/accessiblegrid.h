@@ -59,8 +59,11 @@ signals:
 private:
     void announceCurrentCell();
     void dropOtherInterface();
+    void unregisterTarget();
 
     QPointer<QQuickItem> m_target;
+    const QObject *m_registeredTarget = nullptr; // the registry's key, kept past the target's end
+    QMetaObject::Connection m_targetDestroyed;
     QPointer<QObject> m_cells;
     int m_columns = 7;
     int m_currentIndex = -1;

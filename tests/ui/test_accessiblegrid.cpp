@@ -118,6 +118,16 @@ private slots:
         m_root->setParentItem(nullptr);
     }
 
+    void aDestroyedTargetLeavesNoGridBehind()
+    {
+        // A new item may be made at the address of the old one; it must not find this grid.
+        const QObject *old = m_root.get();
+        m_root.reset();
+        QCOMPARE(AccessibleGrid::forTarget(old), nullptr);
+        m_grid.reset();
+        QCOMPARE(AccessibleGrid::forTarget(old), nullptr);
+    }
+
     void aGridWithFewerCellsHasFewerRows()
     {
         m_cells->setProperty("model", 35);
