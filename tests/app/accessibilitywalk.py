@@ -7,6 +7,7 @@ few events of the current month in a scratch home, then reads the tree with pyat
   - the month grid is a table of its weeks by 7 named days, today's cell named as today;
   - Tab walks the calendar screen's controls in the order they are laid out, and each move
     arrives on the bus as a focus event naming the focused control;
+  - an arrow key in the month grid moves the focus event to the newly selected day;
   - Ctrl+N opens the editor inside an object announced as a dialog with the editor's title.
 Exits 77 (skipped) where pyatspi, Xvfb or at-spi2-core is missing. Every process it starts
 is stopped on the way out, whatever happened.
@@ -290,6 +291,30 @@ def answer_access_question(bus, pyatspi, window, showing_named, problems):
         raise SystemExit("FAIL: the access question stayed after Escape")
 
 
+def check_grid_arrows(bus, pyatspi, today, problems):
+    """In the month grid an arrow key moves the selected day, and the focus event names it."""
+    for _ in range(40):
+        if bus.focus_events and bus.focus_events[-1].name == "Month":
+            break
+        before = len(bus.focus_events)
+        bus.key(0xFF09)  # Tab
+        bus.pump(3, lambda: len(bus.focus_events) > before)
+        bus.pump(0.2)
+    else:
+        problems.append("Tab never reached the month grid")
+        return
+    before = len(bus.focus_events)
+    bus.key(0xFF53)  # Right
+    if not bus.pump(3, lambda: len(bus.focus_events) > before):
+        problems.append("Right in the month grid brought no focus event")
+        return
+    name = bus.focus_events[-1].name
+    print("Right in the month grid: " + name)
+    tomorrow = (today + datetime.timedelta(days=1)).strftime("%A")
+    if not (name.startswith(tomorrow + ", ") and name.endswith("selected")):
+        problems.append("Right in the month grid focused %r, not the next day as selected" % name)
+
+
 def dialog_ancestor(pyatspi, node):
     while node is not None:
         if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
@@ -361,6 +386,7 @@ def run(dayloom, scratch):
     showing = check_tree(pyatspi, frame(), problems)
     check_month_table(pyatspi, showing, today, problems)
     check_tab_order(bus, pyatspi, problems)
+    check_grid_arrows(bus, pyatspi, today, problems)
     check_editor_dialog(bus, pyatspi, problems)
     if app.poll() is not None:
         problems.append("Dayloom exited with %d during the walk" % app.returncode)
