@@ -204,6 +204,18 @@ def check_tree(pyatspi, frame, problems):
     return showing
 
 
+def check_mode_choice(pyatspi, showing, problems):
+    """The mode control is a group of radio buttons, the shown mode checked."""
+    groups = [n for n in showing if n.name == "View"]
+    if not groups:
+        problems.append("no control named 'View'")
+        return
+    radios = [n for n in walk(groups[0]) if n.getRole() == pyatspi.ROLE_RADIO_BUTTON]
+    checked = [n.name for n in radios if n.getState().contains(pyatspi.STATE_CHECKED)]
+    if [n.name for n in radios] != ["Day", "Week", "Month", "Year"] or checked != ["Month"]:
+        problems.append("the mode control holds %r with %r checked" % ([describe(pyatspi, n) for n in walk(groups[0])], checked))
+
+
 def check_month_table(pyatspi, showing, today, problems):
     tables = [n for n in showing if n.getRole() == pyatspi.ROLE_TABLE]
     if not tables:
@@ -384,6 +396,7 @@ def run(dayloom, scratch):
     problems = []
     answer_access_question(bus, pyatspi, frame(), showing_named, problems)
     showing = check_tree(pyatspi, frame(), problems)
+    check_mode_choice(pyatspi, showing, problems)
     check_month_table(pyatspi, showing, today, problems)
     check_tab_order(bus, pyatspi, problems)
     check_grid_arrows(bus, pyatspi, today, problems)
