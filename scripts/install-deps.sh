@@ -19,6 +19,7 @@ packages=(
   radicale xandikos python3-caldav openssl
   desktop-file-utils appstream
   xvfb xauth tzdata locales fonts-dejavu-core
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

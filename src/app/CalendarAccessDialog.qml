@@ -44,6 +44,7 @@ Popup {
     contentItem: FocusScope {
         implicitHeight: column.implicitHeight
         focus: true
+        DialogName { forPopup: dialog; name: dialog.prompt.title }
         Keys.onEscapePressed: dialog.reply(false)
 
         Column {

@@ -15,6 +15,7 @@ Popup {
     property string initialSelection
     readonly property alias model: viewerModel
     readonly property alias pager: pager
+    DialogName { forPopup: viewer; name: "Photos" }
 
     parent: Overlay.overlay
     x: 0

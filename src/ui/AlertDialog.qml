@@ -44,6 +44,7 @@ Popup {
     contentItem: FocusScope {
         implicitHeight: column.implicitHeight
         focus: true
+        DialogName { forPopup: alert; name: alert.title }
         Keys.onEscapePressed: alert.dismiss()
 
         Column {

@@ -48,6 +48,7 @@ Popup {
     }
 
     contentItem: FocusScope {
+        DialogName { forPopup: dialog; name: dialog.title }
         implicitHeight: column.implicitHeight
         focus: true
         Keys.onEscapePressed: dialog.choose(confirmation.cancelAction)

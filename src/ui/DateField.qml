@@ -58,6 +58,7 @@ Button {
 
     Popup {
         id: popup
+        DialogName { forPopup: popup; name: "Choose a date" }
 
         x: field.width - width
         y: field.height + 6
@@ -123,6 +124,7 @@ Button {
                         symbolSize: 18
                         enabled: picker.canShowPreviousMonth
                         focusPolicy: Qt.NoFocus
+                        Accessible.name: "Previous month"
                         onClicked: picker.showPreviousMonth()
                     }
                     IconButton {
@@ -130,6 +132,7 @@ Button {
                         symbol: "chevron.right"
                         symbolSize: 18
                         focusPolicy: Qt.NoFocus
+                        Accessible.name: "Next month"
                         onClicked: picker.showNextMonth()
                     }
                 }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Dayloom.Ui
 
-// A borderless button showing one symbol, with a tap area of at least `tapSize` square:
-//   IconButton { symbol: "line.3.horizontal"; tapSize: 40; onClicked: … }
+// A borderless button showing one symbol, with a tap area of at least `tapSize` square. Its
+// accessible name says what it does, so every use gives one (a symbol's name says nothing):
+//   IconButton { symbol: "line.3.horizontal"; tapSize: 40; Accessible.name: "Menu"; onClicked: … }
 AbstractButton {
     id: control
 
@@ -15,7 +16,6 @@ AbstractButton {
     implicitWidth: Math.max(tapSize, symbolSize)
     implicitHeight: Math.max(tapSize, symbolSize)
     padding: 0
-    Accessible.name: symbol
     // Return presses the button like Space, so that it never reaches the screen's own keys.
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()

@@ -57,6 +57,7 @@ Popup {
     contentItem: FocusScope {
         focus: true
         clip: true
+        DialogName { forPopup: sheet; name: sheet.title }
         Keys.onEscapePressed: sheet.cancel()
         Keys.onReturnPressed: sheet.save()
         Keys.onEnterPressed: sheet.save()
@@ -88,6 +89,7 @@ Popup {
 
             Label {
                 anchors.centerIn: parent
+                Accessible.ignored: true // the dialog's name
                 width: parent.width - 2 * Math.max(cancelButton.width, saveButton.width) - 48
                 horizontalAlignment: Text.AlignHCenter
                 text: sheet.title

@@ -21,6 +21,9 @@ Control {
     padding: 2
     focusPolicy: Qt.StrongFocus
     font: Theme.font(Theme.Subheadline, Font.Medium)
+    // A group of radio buttons; the one Tab stop says which is chosen.
+    Accessible.role: Accessible.Grouping
+    Accessible.description: currentIndex >= 0 && currentIndex < model.length ? model[currentIndex] + " selected" : ""
 
     Keys.onLeftPressed: selection.step(-1)
     Keys.onRightPressed: selection.step(1)
@@ -45,7 +48,9 @@ Control {
             id: segmentRepeater
             model: control.model
 
-            delegate: AbstractButton {
+            // Radio buttons to assistive technology, drawn as segments; the selection alone
+            // decides which is checked.
+            delegate: RadioButton {
                 id: segment
 
                 required property int index
@@ -55,9 +60,14 @@ Control {
                 width: segments.width / Math.max(1, segmentRepeater.count)
                 height: segments.height
                 implicitWidth: label.implicitWidth + 24
+                padding: 0
+                indicator: null
                 focusPolicy: Qt.NoFocus
                 hoverEnabled: true
+                autoExclusive: false
+                checked: selected
                 text: modelData
+                Accessible.name: modelData
                 onClicked: selection.choose(index)
                 ToolTip.visible: hovered && index < control.toolTips.length
                 ToolTip.delay: 600
@@ -71,6 +81,7 @@ Control {
                 contentItem: Label {
                     id: label
                     text: segment.text
+                    Accessible.ignored: true // the radio button's name
                     font: control.font
                     color: segment.selected ? Theme.white : Theme.primary
                     horizontalAlignment: Text.AlignHCenter

@@ -2,10 +2,19 @@ import QtQuick
 import QtQuick.Controls
 import Dayloom.Ui
 
-// An on/off switch tinted with the accent colour when on, with the accent focus ring:
-//   ToggleSwitch { checked: backend.isAllDay; onToggled: backend.isAllDay = checked }
+// An on/off switch tinted with the accent colour when on, with the accent focus ring. Assistive
+// technology reads it by its FormRow's label (or its `text`, which is not drawn) and its checked state:
+//   FormRow { label: "All-day"; ToggleSwitch { checked: backend.isAllDay; onToggled: … } }
 Switch {
     id: control
+
+    // The label of the FormRow holding the switch (its layout's parent), if any.
+    readonly property string rowLabel: parent && parent.parent && typeof parent.parent.label === "string"
+                                       ? parent.parent.label : ""
+
+    Accessible.name: text !== "" ? text : rowLabel
+    Accessible.checkable: true
+    Accessible.checked: checked
 
     padding: 0
     // The content is empty, so the control takes the indicator's size (otherwise a layout gives

@@ -1,5 +1,6 @@
 #include "calendarformat.h"
 #include "monthgrid.h"
+#include "spokentext.h"
 
 #include <QTest>
 
@@ -65,6 +66,56 @@ private slots:
         QTEST(CalendarFormat::compactTime(evening, calendar), "compactEvening");
         // A range as rows, blocks and chips show it.
         QVERIFY(!CalendarFormat::abbreviatedDateTime(evening, calendar).contains(u":00:"_qs));
+    }
+
+    // What a screen reader says for an event chip or block, and for a day cell.
+    void spokenTextFollowsTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("start");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("day");
+        const QString tuesday = u"Tuesday, May 14, 3 events, today"_qs;
+        QTest::newRow("12-hour, same half: one AM") << u"en_US"_qs << QTime(10, 0) << 30 << false
+                                                    << u"Stand-up, 10:00 to 10:30 AM, Google Calendar"_qs << tuesday;
+        QTest::newRow("12-hour, across noon: both halves") << u"en_US"_qs << QTime(11, 30) << 60 << false
+                                                           << u"Stand-up, 11:30 AM to 12:30 PM, Google Calendar"_qs << tuesday;
+        QTest::newRow("C reads as English") << u"C"_qs << QTime(16, 0) << 45 << false
+                                            << u"Stand-up, 4:00 to 4:45 PM, Google Calendar"_qs << tuesday;
+        QTest::newRow("24-hour") << u"en_GB"_qs << QTime(9, 5) << 25 << false
+                                 << u"Stand-up, 09:05 to 09:30, Google Calendar"_qs << u"Tuesday, 14 May, 3 events, today"_qs;
+        QTest::newRow("German") << u"de_DE"_qs << QTime(9, 0) << 60 << false
+                                << u"Stand-up, 09:00 to 10:00, Google Calendar"_qs << u"Dienstag, 14. Mai, 3 events, today"_qs;
+        QTest::newRow("into the next day names it") << u"en_US"_qs << QTime(22, 0) << 240 << false
+                                                    << u"Stand-up, 10:00 PM to May 15, 2:00 AM, Google Calendar"_qs << tuesday;
+        QTest::newRow("all day") << u"en_US"_qs << QTime(0, 0) << 24 * 60 << true
+                                 << u"Stand-up, all day, Google Calendar"_qs << tuesday;
+    }
+
+    void spokenTextFollowsTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, start);
+        QFETCH(int, minutes);
+        QFETCH(bool, allDay);
+        const Calendar calendar = calendarIn(locale);
+        const Instant begins = calendar.instantAt(QDate(2024, 5, 14), start);
+        const Instant ends = begins.addingSeconds(minutes * 60.0);
+        QTEST(SpokenText::event(u"Stand-up"_qs, begins, ends, allDay, u"Google Calendar"_qs, calendar), "event");
+        QTEST(SpokenText::day(begins, 3, true, false, calendar), "day");
+    }
+
+    void spokenDayCountsAndMarks()
+    {
+        const Calendar calendar = calendarIn(u"en_US"_qs);
+        const Instant day = calendar.instantAt(QDate(2024, 5, 14), QTime(0, 0));
+        QCOMPARE(SpokenText::day(day, 0, false, false, calendar), u"Tuesday, May 14"_qs);
+        QCOMPARE(SpokenText::day(day, 1, false, true, calendar), u"Tuesday, May 14, 1 event, selected"_qs);
+        QCOMPARE(SpokenText::day(day, 2, true, true, calendar), u"Tuesday, May 14, 2 events, today, selected"_qs);
+        // An untitled event still says what it is.
+        QCOMPARE(SpokenText::event(u"  "_qs, day, day, true, QString(), calendar), u"Untitled event, all day"_qs);
     }
 
     void hourMinutePatternDropsSecondsAndZones()

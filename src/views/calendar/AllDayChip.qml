@@ -7,7 +7,7 @@ import Dayloom.Ui
 AbstractButton {
     id: chip
 
-    // eventId, title and colour.
+    // eventId, title, colour and spokenText.
     property var event
 
     objectName: "allDayChip"
@@ -16,7 +16,7 @@ AbstractButton {
     leftPadding: 10
     rightPadding: 10
     text: event.title
-    Accessible.name: text
+    Accessible.name: event.spokenText
     signal deleteRequested()
 
     // Reached with Tab; Return opens the editor like a tap, Delete asks to delete the event.

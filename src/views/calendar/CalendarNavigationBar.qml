@@ -55,7 +55,7 @@ Item {
                     symbol: "chevron.left"
                     symbolSize: 16
                     tapSize: 32
-                    Accessible.name: "Previous"
+                    Accessible.name: bar.screen.previousStepName
                     onClicked: bar.screen.step(-1)
                 }
                 PlainButton {
@@ -82,7 +82,7 @@ Item {
                     symbol: "chevron.right"
                     symbolSize: 16
                     tapSize: 32
-                    Accessible.name: "Next"
+                    Accessible.name: bar.screen.nextStepName
                     onClicked: bar.screen.step(1)
                 }
             }

@@ -153,6 +153,10 @@ Item {
                     objectName: "syncErrorMark"
                     anchors.centerIn: parent
                     visible: syncState.state === SyncIndicator.Failed
+                    // Appearing as an alert, the failure reaches a screen reader unasked.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: "Sync error"
+                    Accessible.description: syncState.toolTip
                     name: "exclamationmark.triangle"
                     size: 20
                     color: Theme.red

@@ -17,6 +17,8 @@ Item {
     required property var events
     required property string moreText
     required property bool isSelected
+    // "Tuesday, 14 May, 3 events, today"
+    required property string spokenText
     property real labelHeight: 36
     // Chips can be dragged to another day and moved with Alt and the arrow keys.
     property bool chipsMovable: false
@@ -30,6 +32,10 @@ Item {
 
     objectName: "dayCell" + index
     clip: true
+    Accessible.role: Accessible.Cell
+    Accessible.name: spokenText
+    Accessible.selected: isSelected
+    Accessible.selectable: true
 
     MouseArea {
         anchors.fill: parent
@@ -55,6 +61,7 @@ Item {
                 id: labelText
                 anchors.centerIn: parent
                 text: cell.label
+                Accessible.ignored: true // the cell's name says the day
                 font: Theme.systemFont(17, cell.labelSemibold ? Font.DemiBold : Font.Normal)
                 color: cell.labelColour
             }
@@ -91,6 +98,7 @@ Item {
                 visible: cell.moreText !== ""
                 leftPadding: 4
                 text: cell.moreText
+                Accessible.name: text
                 font: Theme.systemFont(9)
                 color: Theme.secondary
             }

@@ -135,7 +135,7 @@ FocusScope {
             clip: true
             model: rowModel
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the day's events" }
 
             delegate: SwipeDelegate {
                 id: row
@@ -152,6 +152,7 @@ FocusScope {
                 required property bool isRepeating
                 required property bool isSynced
                 required property string syncIssue
+                required property string spokenText
 
                 objectName: "eventRow" + index
                 width: ListView.view.width
@@ -163,7 +164,7 @@ FocusScope {
                 onClicked: list.edit(eventId)
                 Keys.onDeletePressed: deleteQuestion.ask(eventId, title)
                 Keys.onReturnPressed: list.edit(eventId)
-                Accessible.name: title
+                Accessible.name: spokenText
 
                 background: Rectangle {
                     color: Theme.systemBackground

@@ -217,7 +217,7 @@ FocusScope {
             // Events that run past midnight may reach below the last row.
             contentHeight: Math.max(24 * view.hourHeight, eventsLayer.childrenRect.height + eventsLayer.childrenRect.y)
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the hours" }
 
             // A block reached with Tab scrolls into view.
             FocusScroller { flickable: hours }

@@ -9,7 +9,7 @@ import Dayloom.Ui
 Item {
     id: chip
 
-    // eventId, title, colour, isAllDay, startText and compactStartText.
+    // eventId, title, colour, isAllDay, startText, compactStartText and spokenText.
     property var event
     property bool movable: false
     // The chip of this event takes the focus when it is made (after a move from the keyboard).
@@ -52,6 +52,9 @@ Item {
 
     objectName: "eventChip"
     implicitHeight: row.implicitHeight + 2
+    Accessible.role: Accessible.Button
+    Accessible.name: chip.event.spokenText
+    Accessible.onPressAction: chip.tapped()
 
     Rectangle {
         anchors.fill: parent
@@ -82,6 +85,7 @@ Item {
             text: chip.event.title
             elide: Text.ElideRight
             maximumLineCount: 1
+            Accessible.ignored: true // the chip's name says it in full
             font: Theme.systemFont(10)
             color: Theme.primary
         }
@@ -91,6 +95,7 @@ Item {
             visible: chip.timeText !== ""
             text: chip.timeText
             maximumLineCount: 1
+            Accessible.ignored: true
             font: Theme.systemFont(9)
             color: Theme.secondary
         }

@@ -10,6 +10,8 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 2
     radius: height / 2
+    Accessible.role: Accessible.StaticText
+    Accessible.name: name + ", holiday"
     color: Qt.rgba(Theme.purple.r, Theme.purple.g, Theme.purple.b, 0.14)
 
     RowLayout {
@@ -29,6 +31,7 @@ Rectangle {
             text: chip.name
             elide: Text.ElideRight
             maximumLineCount: 1
+            Accessible.ignored: true
             font: Theme.systemFont(10)
             color: Theme.purple
         }

@@ -77,7 +77,17 @@ Control {
     focusPolicy: Qt.StrongFocus
     padding: 0
     Accessible.role: Accessible.Table
-    Accessible.name: singleWeek ? "Week" : "Month"
+    Accessible.name: access.name
+
+    // Rows, columns and the selected day as assistive technology asks for them.
+    AccessibleGrid {
+        id: access
+        target: grid
+        cells: cellRepeater
+        columns: 7
+        currentIndex: cellModel.selectedIndex
+        name: grid.singleWeek ? "Week" : "Month"
+    }
 
     Keys.onLeftPressed: screen.moveSelection(-1)
     Keys.onRightPressed: screen.moveSelection(1)
@@ -124,6 +134,8 @@ Control {
                 width: grid.cellWidth
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
+                // Each day's name already says its weekday.
+                Accessible.ignored: true
                 font: Theme.systemFont(12, Font.Medium)
                 color: Theme.secondary
             }

@@ -32,6 +32,8 @@ Item {
         height: 36
         radius: 10
         color: Theme.dark ? Theme.gray4 : Theme.primary
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: questions.mover.refusal
         onVisibleChanged: if (visible) refusalTimer.restart()
 
         Text {
@@ -41,6 +43,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: questions.mover.refusal
+            Accessible.ignored: true // the alert says it
             font: Theme.subheadline
             color: Theme.systemBackground
         }

@@ -50,7 +50,7 @@ Rectangle {
         currentIndex: 0
         highlightMoveDuration: 0
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the results" }
         onCountChanged: currentIndex = 0
 
         section.property: "section"

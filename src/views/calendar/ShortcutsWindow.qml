@@ -13,6 +13,7 @@ Popup {
     property var shortcuts: []
 
     objectName: "shortcutsWindow"
+    DialogName { forPopup: window; name: "Keyboard shortcuts" }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 460

@@ -49,14 +49,15 @@ Flickable {
                     color: Theme.primary
                 }
                 Repeater {
-                    model: [{ name: "chevron.left", step: -1, id: "miniMonthPrevious" },
-                            { name: "chevron.right", step: 1, id: "miniMonthNext" }]
+                    model: [{ name: "chevron.left", step: -1, id: "miniMonthPrevious", label: "Previous month" },
+                            { name: "chevron.right", step: 1, id: "miniMonthNext", label: "Next month" }]
                     delegate: AbstractButton {
                         required property var modelData
                         objectName: modelData.id
                         width: 26
                         height: 26
                         focusPolicy: Qt.TabFocus
+                        Accessible.name: modelData.label
                         onClicked: panel.screen.selectedDate = monthModel.monthStep(modelData.step)
                         contentItem: SymbolIcon {
                             name: modelData.name

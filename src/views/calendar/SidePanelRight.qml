@@ -92,7 +92,8 @@ Flickable {
                         objectName: "upcomingEvent"
                         width: group.width
                         focusPolicy: Qt.TabFocus
-                        Accessible.name: modelData.title
+                        // The event and the day it is listed under.
+                        Accessible.name: modelData.spokenText + ", " + group.label
                         onClicked: panel.screen.edit(modelData.eventId)
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()

@@ -8,7 +8,8 @@ import Dayloom.Calendar
 AbstractButton {
     id: block
 
-    // The placed event: eventId, title, colour, timeText, location, instructor and its geometry.
+    // The placed event: eventId, title, colour, timeText, location, instructor, spokenText and its
+    // geometry.
     property var placed
 
     // Moving by hand, when a mover is given: a drag moves the block (across columns
@@ -56,7 +57,7 @@ AbstractButton {
     Component.onCompleted: if (refocusId !== "" && refocusId === placed.eventId) forceActiveFocus()
     padding: 0
     text: placed.title
-    Accessible.name: text
+    Accessible.name: placed.spokenText
     // In a narrow column (a week's overlapping events) the title takes the room of the times.
     readonly property bool narrow: width < 72
     signal deleteRequested()

@@ -146,7 +146,7 @@ FocusScope {
                     width: modelData.dayCount * view.columnWidth - 4
                     height: 20
                     text: modelData.title
-                    Accessible.name: text
+                    Accessible.name: modelData.spokenText
                     focusPolicy: Qt.StrongFocus
                     onClicked: view.screen.edit(modelData.eventId)
                     Keys.onReturnPressed: clicked()
@@ -185,7 +185,7 @@ FocusScope {
         contentWidth: width
         contentHeight: weekModel.contentHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the hours" }
 
         FocusScroller { flickable: hours }
 

@@ -3,8 +3,10 @@
 #include "calendarformat.h"
 #include "displaytext.h"
 #include "eventstore.h"
+#include "googlesignin.h"
 #include "palette.h"
 #include "preferences.h"
+#include "spokentext.h"
 
 #include <algorithm>
 
@@ -47,15 +49,28 @@ QList<Holiday> shownHolidays(const EventStore &store, Instant day)
     return holidaysForDay(day, store.calendar());
 }
 
+QString calendarNameOf(const CalendarEvent &event)
+{
+    return event.localEventId ? QStringLiteral("This Computer") : GoogleSignInClient::shared().ownEventsName();
+}
+
+QString spokenEvent(const CalendarEvent &event, const Calendar &calendar)
+{
+    return SpokenText::event(DisplayText::shortened(event.title), event.startTime, event.endTime, event.isAllDay,
+                             calendarNameOf(event), calendar);
+}
+
 QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store)
 {
+    const QString title = DisplayText::shortened(event.title);
     return {
             {QStringLiteral("eventId"), event.id},
-            {QStringLiteral("title"), DisplayText::shortened(event.title)},
+            {QStringLiteral("title"), title},
             {QStringLiteral("colour"), colourNamed(event.colorName)},
             {QStringLiteral("isAllDay"), event.isAllDay},
             {QStringLiteral("startText"), CalendarFormat::shortTime(event.startTime, store.calendar())},
             {QStringLiteral("compactStartText"), CalendarFormat::compactTime(event.startTime, store.calendar())},
+            {QStringLiteral("spokenText"), spokenEvent(event, store.calendar())},
     };
 }
 

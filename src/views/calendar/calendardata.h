@@ -48,8 +48,13 @@ private:
 // The holidays of the day holding `day`, or none while holidays are switched off.
 QList<Holiday> shownHolidays(const EventStore &store, Instant day);
 
-// An event as the views read it: eventId, title, colour, isAllDay, startText (9:00 AM) and
-// compactStartText (9:00a).
+// The calendar an event is shown under: "This Computer" for the local calendars' events, else the
+// name of Dayloom's own events.
+QString calendarNameOf(const CalendarEvent &event);
+// What a screen reader says for an event: "Stand-up, 10:00 to 10:30 AM, Google Calendar".
+QString spokenEvent(const CalendarEvent &event, const Calendar &calendar);
+// An event as the views read it: eventId, title, colour, isAllDay, startText (9:00 AM),
+// compactStartText (9:00a) and spokenText, what a screen reader says for it.
 QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store);
 // The same, as a list of `day` shows it: a timed event that began on an earlier day reads
 // "Until 8:00 AM" on the day it ends and "All day" on the days between, never its start time as

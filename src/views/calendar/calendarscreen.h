@@ -53,6 +53,9 @@ class CalendarScreen : public QObject
     Q_PROPERTY(EventStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int mode READ modeIndex WRITE setModeIndex NOTIFY modeChanged)
     Q_PROPERTY(QString modeLabel READ currentModeLabel NOTIFY modeChanged)
+    // The names of the step buttons by what they do: "Previous month", "Next month".
+    Q_PROPERTY(QString previousStepName READ previousStepName NOTIFY modeChanged)
+    Q_PROPERTY(QString nextStepName READ nextStepName NOTIFY modeChanged)
     Q_PROPERTY(QStringList modeLabels READ modeLabels CONSTANT)
     // "Month (Ctrl+3)": what each segment of the mode picker does, for its tooltip.
     Q_PROPERTY(QStringList modeToolTips READ modeToolTips CONSTANT)
@@ -112,6 +115,8 @@ public:
     int modeIndex() const { return int(allModes().indexOf(m_mode)); }
     void setModeIndex(int index);
     QString currentModeLabel() const { return modeLabel(m_mode); }
+    QString previousStepName() const { return QStringLiteral("Previous ") + currentModeLabel().toLower(); }
+    QString nextStepName() const { return QStringLiteral("Next ") + currentModeLabel().toLower(); }
     QStringList modeLabels() const;
     QStringList modeToolTips() const;
     static QVariantList shortcuts();

@@ -84,6 +84,7 @@ QVariant DayEventListModel::data(const QModelIndex &index, int role) const
     case IsRepeatingRole: return event.seriesId.has_value();
     case IsSyncedRole: return isSyncedWithGoogle(event);
     case SyncIssueRole: return DisplayText::shortened(store()->syncIssue(event.id), DisplayText::kPreviewLimit);
+    case SpokenTextRole: return spokenEvent(event, store()->calendar());
     default: return {};
     }
 }
@@ -103,5 +104,6 @@ QHash<int, QByteArray> DayEventListModel::roleNames() const
             {IsRepeatingRole, "isRepeating"},
             {IsSyncedRole, "isSynced"},
             {SyncIssueRole, "syncIssue"},
+            {SpokenTextRole, "spokenText"},
     };
 }

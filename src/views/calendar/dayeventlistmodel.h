@@ -35,6 +35,7 @@ public:
         IsRepeatingRole,
         IsSyncedRole,
         SyncIssueRole, // why Google refused the event's last change, or empty
+        SpokenTextRole, // what a screen reader says for the row
     };
 
     explicit DayEventListModel(QObject *parent = nullptr);

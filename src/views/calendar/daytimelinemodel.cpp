@@ -92,6 +92,7 @@ QVariantMap timelineBlockData(const Placed &placed, const BlockGeometry &geometr
                                                          + CalendarFormat::shortTime(event.endTime, cal))},
             {QStringLiteral("location"), DisplayText::shortened(event.location)},
             {QStringLiteral("instructor"), DisplayText::shortened(event.instructor)},
+            {QStringLiteral("spokenText"), spokenEvent(event, cal)},
             {QStringLiteral("column"), placed.column},
             {QStringLiteral("columns"), placed.columns},
             {QStringLiteral("x"), geometry.x},

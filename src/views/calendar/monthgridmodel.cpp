@@ -3,6 +3,9 @@
 #include "clock.h"
 #include "desktopappearance.h"
 #include "eventstore.h"
+#include "spokentext.h"
+
+#include <algorithm>
 
 MonthGridModel::MonthGridModel(QObject *parent) : RowListModel(parent), m_selected(Clock::shared().now())
 {
@@ -102,7 +105,9 @@ MonthGridModel::Cell MonthGridModel::cellFor(Instant day, Instant today, double 
     cell.isSelected = date == selected;
     cell.inMonth = m_singleWeek || (date.year() == selected.year() && date.month() == selected.month());
     cell.style = dayLabelStyle(cell.isSelected, cell.isToday, cell.inMonth);
-    const DayCellContent content = fittingDayCellContent(shownHolidays(store, day), store.visibleEventsForDay(day),
+    const QList<CalendarEvent> dayEvents = store.visibleEventsForDay(day);
+    cell.spoken = SpokenText::day(day, int(dayEvents.size()), cell.isToday, cell.isSelected, calendar);
+    const DayCellContent content = fittingDayCellContent(shownHolidays(store, day), dayEvents,
                                                          m_maxItems, chipColumnHeight(cellHeight, dayLabelHeight(cellHeight, m_metrics)), m_metrics);
     for (const Holiday &holiday : content.holidays)
         cell.holidays.append(holiday.name);
@@ -130,6 +135,12 @@ void MonthGridModel::refresh()
     const bool resized = cells.size() != m_cells.size();
     updateSummaryModels(m_events, std::move(events), this);
     replaceRows(m_cells, std::move(cells));
+    const auto selected = std::find_if(m_cells.cbegin(), m_cells.cend(), [](const Cell &cell) { return cell.isSelected; });
+    const int selectedIndex = selected == m_cells.cend() ? -1 : int(selected - m_cells.cbegin());
+    if (selectedIndex != m_selectedIndex) {
+        m_selectedIndex = selectedIndex;
+        emit selectedIndexChanged();
+    }
     if (resized) {
         emit rowsChanged();
         emit metricsChanged(); // the cells share the height anew
@@ -159,6 +170,7 @@ QVariant MonthGridModel::data(const QModelIndex &index, int role) const
     case IsTodayRole: return cell.isToday;
     case IsSelectedRole: return cell.isSelected;
     case InMonthRole: return cell.inMonth;
+    case SpokenTextRole: return cell.spoken;
     default: return {};
     }
 }
@@ -178,5 +190,6 @@ QHash<int, QByteArray> MonthGridModel::roleNames() const
             {IsTodayRole, "isToday"},
             {IsSelectedRole, "isSelected"},
             {InMonthRole, "inMonth"},
+            {SpokenTextRole, "spokenText"},
     };
 }

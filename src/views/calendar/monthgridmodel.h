@@ -35,6 +35,8 @@ class MonthGridModel : public RowListModel
     Q_PROPERTY(double chipSpacing READ chipSpacing WRITE setChipSpacing NOTIFY metricsChanged)
     Q_PROPERTY(int rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QStringList weekdaySymbols READ weekdaySymbols NOTIFY storeChanged)
+    // The row of the selected day's cell, -1 while no cell shows it.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
 
 public:
     enum Role {
@@ -50,6 +52,7 @@ public:
         IsTodayRole,
         IsSelectedRole,
         InMonthRole,
+        SpokenTextRole, // what a screen reader says for the cell
     };
 
     explicit MonthGridModel(QObject *parent = nullptr);
@@ -78,6 +81,7 @@ public:
     void setChipSpacing(double spacing);
 
     int rows() const { return int(m_cells.size() / 7); }
+    int selectedIndex() const { return m_selectedIndex; }
     // Upper-case short weekday symbols starting at the calendar's first weekday (SUN … SAT).
     QStringList weekdaySymbols() const;
 
@@ -92,6 +96,7 @@ signals:
     void singleWeekChanged();
     void metricsChanged();
     void rowsChanged();
+    void selectedIndexChanged();
 
 private:
     struct Cell
@@ -101,6 +106,7 @@ private:
         DayLabelStyle style = DayLabelStyle::InMonth;
         QStringList holidays;
         QString more;
+        QString spoken;
         bool isToday = false;
         bool isSelected = false;
         bool inMonth = false;
@@ -121,5 +127,6 @@ private:
     double m_headerHeight = 0;
     ChipMetrics m_metrics;
     QList<Cell> m_cells;
+    int m_selectedIndex = -1;
     QList<EventSummaryModel *> m_events; // children, one per cell
 };

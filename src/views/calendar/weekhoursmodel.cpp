@@ -161,11 +161,13 @@ void WeekHoursModel::publishDays(const QVariantList &days)
 QVariantList WeekHoursModel::allDayBarData() const
 {
     QVariantList bars;
+    const Calendar cal = calendar();
     for (const AllDayBar &bar : m_layout.allDayBars) {
         bars.append(QVariantMap{
                 {QStringLiteral("eventId"), bar.event.id},
                 {QStringLiteral("title"), DisplayText::shortened(bar.event.title)},
                 {QStringLiteral("colour"), colourNamed(bar.event.colorName)},
+                {QStringLiteral("spokenText"), spokenEvent(bar.event, cal)},
                 {QStringLiteral("firstDay"), bar.firstDay},
                 {QStringLiteral("dayCount"), bar.dayCount},
                 {QStringLiteral("row"), bar.row},
