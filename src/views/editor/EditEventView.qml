@@ -74,10 +74,15 @@ ModalSheet {
             objectName: "conflictSection"
             visible: backend.conflictText !== ""
 
-            CaptionRow {
-                objectName: "conflictText"
-                text: backend.conflictText
-                color: Theme.red
+            FormRow {
+                Label {
+                    objectName: "conflictText"
+                    Layout.fillWidth: true
+                    text: backend.conflictText
+                    font: Theme.body
+                    color: Theme.red
+                    wrapMode: Text.Wrap
+                }
             }
             FormRow {
                 TextButton {
@@ -117,6 +122,7 @@ ModalSheet {
                 PickerField {
                     objectName: "calendarPicker"
                     Accessible.name: "Calendar"
+                    implicitWidth: 280 // account names are long
                     model: backend.calendarChoices.map((choice) => choice.title)
                     dotColours: backend.calendarChoices.map((choice) => EventPalette.colourNamed(choice.colourName))
                     currentIndex: backend.calendarIndex

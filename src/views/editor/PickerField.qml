@@ -119,7 +119,7 @@ ComboBox {
 
     popup: Popup {
         y: control.height + 4
-        width: Math.max(control.width, control.showsDots ? 280 : 200)
+        width: Math.max(control.width, control.showsDots ? 320 : 200)
         padding: 4
         implicitHeight: contentItem.implicitHeight + 2 * padding
 

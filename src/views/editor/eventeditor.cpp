@@ -117,6 +117,8 @@ void EventEditor::fill()
     m_openedForm = m_form;
     updateSeriesCount();
     emit filled();
+    // Told again once the choices it indexes are there.
+    emit calendarIndexChanged();
     if (m_eventMissing)
         emit finished();
 }
