@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "awaittask.h"
 #include "benchmain.h"
@@ -98,6 +99,10 @@ void BM_CaldavPassNoChange(benchmark::State &state)
     Server &server = Server::shared(int(state.range(0)));
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("bench"));
+    server.pass(folder);
+    // Files written moments ago are compared by content once more; the passes measured are those
+    // of a calendar synchronised a while before, as every 5 minutes.
+    QThread::msleep(2100);
     server.pass(folder);
     for (auto _ : state)
         benchmark::DoNotOptimize(server.pass(folder).requests);

@@ -86,10 +86,30 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     });
     connect(m_calendarDatabase.get(), &CalendarDatabase::changed, m_caldavAccounts.get(),
             &CaldavAccountStore::noteLocalChange);
+    m_eventStore->setConflictHooks(conflictHooks(*m_caldavAccounts));
     m_windowRequests = std::make_unique<WindowRequests>();
 
     m_timeZoneWatcher = std::make_unique<TimeZoneWatcher>();
     connect(m_timeZoneWatcher.get(), &TimeZoneWatcher::timeZoneChanged, this, &AppRoot::timeZoneChanged);
+}
+
+// The editor's offer for an event of an online calendar kept in two versions: found and settled
+// by the item's identifier, the part of the event's occurrence key before "|".
+EventStore::ConflictHooks AppRoot::conflictHooks(CaldavAccountStore &accounts)
+{
+    const QPointer<CaldavAccountStore> store(&accounts);
+    const auto itemOf = [](const CalendarEvent &event) {
+        return event.localEventId ? event.localEventId->section(u'|', 0, 0) : QString();
+    };
+    EventStore::ConflictHooks hooks;
+    hooks.offer = [store, itemOf](const CalendarEvent &event) -> std::optional<QString> {
+        return store && event.localEventId ? store->conflictOffer(itemOf(event)) : std::nullopt;
+    };
+    hooks.settle = [store, itemOf](const CalendarEvent &event, EventStore::ConflictAnswer answer) {
+        if (store && event.localEventId)
+            store->settleConflict(itemOf(event), answer == EventStore::ConflictAnswer::KeepServerVersion);
+    };
+    return hooks;
 }
 
 AppRoot::~AppRoot()

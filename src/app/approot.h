@@ -101,6 +101,7 @@ signals:
 
 private:
     QCoro::Task<> startLocalCalendars();
+    static EventStore::ConflictHooks conflictHooks(CaldavAccountStore &accounts);
     void rescheduleReminders();
 
     Preferences &m_preferences;

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "eventcodec.h"
 #include "googlesignin.h"
+#include "palette.h"
 #include "preferences.h"
 
 #include <QDateTime>
@@ -596,9 +597,9 @@ QString EventStore::syncIssue(const QString &id) const
     return m_syncIssues.value(id).message;
 }
 
-void EventStore::add(CalendarEvent event)
+void EventStore::add(CalendarEvent event, const NewEventTarget &target)
 {
-    const auto localId = m_localCreator ? m_localCreator(event) : std::nullopt;
+    const auto localId = m_localCreator ? m_localCreator(event, target) : std::nullopt;
     if (localId)
         event.localEventId = localId;
     event.isDirty = !localId;
@@ -613,6 +614,13 @@ void EventStore::add(CalendarEvent event)
     // An event created in the local calendar database is never pushed to Google.
     if (!localId)
         requestSync();
+}
+
+EventStore::NewEventCalendarChoice EventStore::newEventCalendars() const
+{
+    NewEventCalendarChoice choice = m_listNewEventCalendars ? m_listNewEventCalendars() : NewEventCalendarChoice();
+    choice.calendars.prepend({QString(), signIn().ownEventsName(), defaultColourName()});
+    return choice;
 }
 
 void EventStore::update(CalendarEvent event)

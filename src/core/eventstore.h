@@ -59,13 +59,41 @@ class EventStore : public QObject
     Q_PROPERTY(QString previousAccount READ previousAccount NOTIFY accountSwitchChanged)
 
 public:
+    // Where a new event goes: nothing for the calendar "Save new events to" names, an empty text
+    // for the store's own events (sent to Google when signed in), else a calendar of this computer.
+    using NewEventTarget = std::optional<QString>;
     // Write-back hooks into the local calendar database, installed by its bridge.
     using LocalWriter = std::function<std::optional<QString>(const CalendarEvent &)>;
-    using LocalCreator = std::function<std::optional<QString>(const CalendarEvent &)>;
+    using LocalCreator = std::function<std::optional<QString>(const CalendarEvent &, const NewEventTarget &)>;
     using LocalDeleter = std::function<bool(const QString &localEventId)>;
     // Writes a series whole and answers its members' keys in order, or none to write it member by
     // member.
-    using LocalSeriesWriter = std::function<std::optional<QStringList>(const QList<CalendarEvent> &members)>;
+    using LocalSeriesWriter =
+            std::function<std::optional<QStringList>(const QList<CalendarEvent> &members, const NewEventTarget &)>;
+    // A calendar a new event may be saved in; an empty id stands for the store's own events.
+    struct NewEventCalendar
+    {
+        QString id;
+        QString title;
+        QString colourName; // of the palette
+        bool operator==(const NewEventCalendar &) const = default;
+    };
+    // The writable calendars of this computer, and the one "Save new events to" names (empty for
+    // the store's own events), as the bridge knows them.
+    struct NewEventCalendarChoice
+    {
+        QList<NewEventCalendar> calendars;
+        QString defaultId;
+    };
+    using NewEventCalendarLister = std::function<NewEventCalendarChoice()>;
+    // Why an event is offered in two versions (changed on a server and here), or nothing; and the
+    // user's answer to that offer.
+    enum class ConflictAnswer { KeepServerVersion, KeepThisComputersVersion };
+    struct ConflictHooks
+    {
+        std::function<std::optional<QString>(const CalendarEvent &)> offer;
+        std::function<void(const CalendarEvent &, ConflictAnswer)> settle;
+    };
     using RemindersRescheduler = std::function<void(const QList<CalendarEvent> &)>;
     // Told each change made through add, update, remove and the series operations, as one list
     // per operation (the undo history); whole-list assignments and synchronisation are not told.
@@ -167,7 +195,7 @@ public:
     // The message of the event's refused change, or an empty text.
     Q_INVOKABLE QString syncIssue(const QString &id) const;
 
-    void add(CalendarEvent event);
+    void add(CalendarEvent event, const NewEventTarget &target = std::nullopt);
     void update(CalendarEvent event);
     void remove(const CalendarEvent &event); // "delete" is a C++ keyword
     void clearAll();
@@ -178,7 +206,8 @@ public:
 
     // Series: one stored event per occurrence, sharing a seriesId.
     QList<int> occurrenceOffsets(Instant firstStart, RepeatRule rule, const QSet<int> &weekdays, Instant lastDay) const;
-    void addSeries(const CalendarEvent &templateEvent, RepeatRule rule, const QSet<int> &weekdays, Instant lastDay);
+    void addSeries(const CalendarEvent &templateEvent, RepeatRule rule, const QSet<int> &weekdays, Instant lastDay,
+                   const NewEventTarget &target = std::nullopt);
     // Applies the edited member's texts, settings and time of day to every member; each keeps its day.
     void updateSeries(const CalendarEvent &edited);
     void removeSeries(const CalendarEvent &event);
@@ -203,6 +232,20 @@ public:
     void setLocalDeleter(LocalDeleter hook) { m_localDeleter = std::move(hook); }
     void setLocalSeriesWriter(LocalSeriesWriter hook) { m_localSeriesWriter = std::move(hook); }
     bool hasLocalHooks() const { return m_localWriter && m_localCreator && m_localDeleter; }
+    void setNewEventCalendarLister(NewEventCalendarLister lister) { m_listNewEventCalendars = std::move(lister); }
+    // Every calendar a new event may go to, the store's own events first (named for the Google
+    // sign-in), and the default among them.
+    NewEventCalendarChoice newEventCalendars() const;
+    void setConflictHooks(ConflictHooks hooks) { m_conflictHooks = std::move(hooks); }
+    std::optional<QString> conflictOffer(const CalendarEvent &event) const
+    {
+        return m_conflictHooks.offer ? m_conflictHooks.offer(event) : std::nullopt;
+    }
+    void settleConflict(const CalendarEvent &event, ConflictAnswer answer) const
+    {
+        if (m_conflictHooks.settle)
+            m_conflictHooks.settle(event, answer);
+    }
 
     // The full rebuild runs after whole-list changes; single changes go to the updater when one is
     // installed.
@@ -232,7 +275,7 @@ signals:
     void accountSwitchChanged();
 
 private:
-    void writeLocalSeries(QList<CalendarEvent> &members,
+    void writeLocalSeries(QList<CalendarEvent> &members, const NewEventTarget &target,
                           const std::function<std::optional<QString>(const CalendarEvent &)> &writeMember);
     // A change of the rows not yet stored: the row to write, or nothing to remove it.
     struct UnsavedChanges
@@ -307,6 +350,8 @@ private:
     LocalCreator m_localCreator;
     LocalDeleter m_localDeleter;
     LocalSeriesWriter m_localSeriesWriter;
+    NewEventCalendarLister m_listNewEventCalendars;
+    ConflictHooks m_conflictHooks;
     RemindersRescheduler m_reschedule;
     ReminderUpdater m_updateReminders;
     ChangeRecorder m_recordChanges;

@@ -11,7 +11,7 @@ QList<int> EventStore::occurrenceOffsets(Instant firstStart, RepeatRule rule, co
 }
 
 void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, const QSet<int> &weekdays,
-                           Instant lastDay)
+                           Instant lastDay, const NewEventTarget &target)
 {
     const QString seriesId = Uuid::create();
     QList<CalendarEvent> members;
@@ -27,8 +27,8 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
         member.date = m_calendar.startOfDay(member.startTime);
         members.append(std::move(member));
     }
-    writeLocalSeries(members, [this](const CalendarEvent &member) {
-        return m_localCreator ? m_localCreator(member) : std::nullopt;
+    writeLocalSeries(members, target, [this, &target](const CalendarEvent &member) {
+        return m_localCreator ? m_localCreator(member, target) : std::nullopt;
     });
     QList<EventChange> changes;
     for (const CalendarEvent &member : std::as_const(members))
@@ -40,10 +40,10 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
 
 // Gives the members their keys in the calendars of this computer: the whole series at once where
 // it can be written so, else each member through `writeMember`. Members written are clean.
-void EventStore::writeLocalSeries(QList<CalendarEvent> &members,
+void EventStore::writeLocalSeries(QList<CalendarEvent> &members, const NewEventTarget &target,
                                   const std::function<std::optional<QString>(const CalendarEvent &)> &writeMember)
 {
-    const auto keys = m_localSeriesWriter ? m_localSeriesWriter(members) : std::nullopt;
+    const auto keys = m_localSeriesWriter ? m_localSeriesWriter(members, target) : std::nullopt;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const auto key = keys && keys->size() == members.size() ? std::optional<QString>(keys->at(i))
                                                                  : writeMember(members[i]);
@@ -97,7 +97,7 @@ void EventStore::updateSeries(const CalendarEvent &edited)
     const bool inLocalCalendar = std::all_of(members.cbegin(), members.cend(),
                                              [](const CalendarEvent &member) { return member.localEventId.has_value(); });
     if (inLocalCalendar) {
-        writeLocalSeries(members, [this](const CalendarEvent &member) {
+        writeLocalSeries(members, std::nullopt, [this](const CalendarEvent &member) {
             return m_localWriter ? m_localWriter(member) : std::nullopt;
         });
     } else {

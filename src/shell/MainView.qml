@@ -64,6 +64,7 @@ FocusScope {
             store: root.eventStore
             userStore: root.userStore
             photoStore: root.photoStore
+            onlineAccounts: root.caldavAccounts
             onMenuTapped: menuState.toggleMenu()
             onAvatarTapped: menuState.showProfile()
             onSettingsRequested: menuState.activeScreen = MenuScreen.Settings

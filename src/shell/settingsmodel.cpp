@@ -191,7 +191,7 @@ QStringList SettingsModel::newEventChoices() const
 {
     QStringList labels{googleClient().ownEventsName()};
     for (const CalendarInfo &calendar : newEventCalendars())
-        labels.append(calendar.title + QStringLiteral(" (") + calendar.source + u')');
+        labels.append(calendar.choiceLabel());
     return labels;
 }
 

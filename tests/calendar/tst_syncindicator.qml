@@ -68,4 +68,35 @@ TestCase {
         fixture.setSyncState(false, "")
         tryVerify(() => !button.visible)
     }
+
+    Component {
+        id: onlineAccountsComponent
+        QtObject {
+            property bool isSyncing: false
+            property string syncError: ""
+        }
+    }
+
+    // The online calendar accounts show on the same indicator; Google's own error comes first.
+    function test_onlineAccounts() {
+        const fixture = createTemporaryObject(fixtureComponent, testCase)
+        const accounts = createTemporaryObject(onlineAccountsComponent, testCase)
+        const view = createTemporaryObject(viewComponent, testCase, { store: fixture.store, onlineAccounts: accounts })
+        const button = findChild(view, "syncStateButton")
+        const indicator = findChild(view, "syncIndicator")
+        verify(!button.visible)
+
+        accounts.isSyncing = true
+        tryVerify(() => button.visible && findChild(view, "syncActivity").visible)
+        accounts.isSyncing = false
+        accounts.syncError = "alice@dav.example: The server did not accept the user name or password."
+        tryVerify(() => findChild(view, "syncErrorMark").visible)
+        compare(indicator.toolTip, accounts.syncError)
+
+        fixture.setSyncState(false, "Google Calendar answered 503.")
+        tryCompare(indicator, "toolTip", "Google Calendar answered 503.")
+        fixture.setSyncState(false, "")
+        accounts.syncError = ""
+        tryVerify(() => !button.visible)
+    }
 }

@@ -120,7 +120,7 @@ private slots:
         std::optional<QString> creatorAnswer = u"cal/new.ics"_qs;
         std::optional<QString> writerAnswer;
         bool deleterAnswer = false;
-        store->setLocalCreator([&](const CalendarEvent &) { return creatorAnswer; });
+        store->setLocalCreator([&](const CalendarEvent &, const EventStore::NewEventTarget &) { return creatorAnswer; });
         store->setLocalWriter([&](const CalendarEvent &) { return writerAnswer; });
         store->setLocalDeleter([&](const QString &) { return deleterAnswer; });
 

@@ -156,7 +156,7 @@ private slots:
     {
         int created = 0;
         bool allComplete = true;
-        m_store->setLocalCreator([&](const CalendarEvent &member) -> std::optional<QString> {
+        m_store->setLocalCreator([&](const CalendarEvent &member, const EventStore::NewEventTarget &) -> std::optional<QString> {
             allComplete = allComplete && member.seriesId.has_value(); // members reach the hook complete
             return ++created == 2 ? std::nullopt : std::optional<QString>(u"cal/%1"_qs.arg(created));
         });

@@ -438,6 +438,90 @@ private slots:
         QCOMPARE(m_store->events().constLast().startTime.secondsTo(m_store->events().constLast().endTime), 3600.0);
     }
 
+    // The calendar choice shows only for a new event with more than one place to go. Left at its
+    // default it sends no target (the store follows "Save new events to" then); another choice
+    // reaches the single and the series path alike.
+    void newEventGoesToTheChosenCalendar()
+    {
+        QList<EventStore::NewEventTarget> targets;
+        m_store->setLocalCreator([&](const CalendarEvent &, const EventStore::NewEventTarget &target) {
+            targets.append(target);
+            return std::optional<QString>();
+        });
+        EventEditor &editor = openNew(at(3, 20));
+        QVERIFY(!editor.showsCalendarChoice()); // the store's own events are the only place
+
+        m_store->setNewEventCalendarLister([] {
+            EventStore::NewEventCalendarChoice choice;
+            choice.calendars = {{u"Local/work"_qs, u"Work (Local)"_qs, u"Sage"_qs},
+                                {u"alice@host/home"_qs, u"Home (alice@host)"_qs, u"Tomato"_qs}};
+            choice.defaultId = u"Local/work"_qs;
+            return choice;
+        });
+        openNew(at(3, 20));
+        QVERIFY(editor.showsCalendarChoice());
+        QCOMPARE(editor.calendarChoices().size(), 3);
+        QCOMPARE(editor.calendarChoices().at(2).toMap().value(u"colourName"_qs), u"Tomato"_qs);
+        QCOMPARE(editor.calendarIndex(), 1);
+        editor.setTitle(u"Default"_qs);
+        editor.save();
+
+        openNew(at(3, 20));
+        editor.setCalendarIndex(2);
+        editor.setTitle(u"Online"_qs);
+        editor.save();
+
+        openNew(at(3, 20));
+        QCOMPARE(editor.calendarIndex(), 1); // every new event starts from the default again
+        editor.setCalendarIndex(0);
+        editor.setTitle(u"Series"_qs);
+        editor.setRepeatRule(RepeatRule::daily);
+        editor.setRepeatUntilInstant(at(3, 21));
+        editor.save();
+
+        const QList<EventStore::NewEventTarget> expected{std::nullopt, u"alice@host/home"_qs, QString(), QString()};
+        QCOMPARE(targets, expected);
+        openStored(m_store->events().constFirst().id);
+        QVERIFY(!editor.showsCalendarChoice());
+    }
+
+    // An event kept in two versions offers both; either answer goes to the store and closes the
+    // editor, and an event without a conflict offers nothing.
+    void conflictOfferSettlesAndCloses()
+    {
+        QList<std::pair<QString, EventStore::ConflictAnswer>> answers;
+        EventStore::ConflictHooks hooks;
+        hooks.offer = [](const CalendarEvent &event) -> std::optional<QString> {
+            if (event.title != u"Clash"_qs)
+                return std::nullopt;
+            return u"This event was changed on the server and here"_qs;
+        };
+        hooks.settle = [&](const CalendarEvent &event, EventStore::ConflictAnswer answer) {
+            answers.append({event.title, answer});
+        };
+        m_store->setConflictHooks(hooks);
+        const CalendarEvent clash = storedEvent(u"Clash"_qs, at(3, 18), at(3, 18, 9), at(3, 18, 10));
+        const CalendarEvent calm = storedEvent(u"Calm"_qs, at(3, 19), at(3, 19, 9), at(3, 19, 10));
+        m_store->setEvents({clash, calm});
+
+        EventEditor &editor = openStored(calm.id);
+        QVERIFY(editor.conflictText().isEmpty());
+        editor.keepServerVersion();
+        QVERIFY(answers.isEmpty());
+
+        QSignalSpy finished(&editor, &EventEditor::finished);
+        openStored(clash.id);
+        QCOMPARE(editor.conflictText(), u"This event was changed on the server and here"_qs);
+        editor.keepThisComputersVersion();
+        openStored(clash.id);
+        editor.keepServerVersion();
+        QCOMPARE(finished.size(), 2);
+        const QList<std::pair<QString, EventStore::ConflictAnswer>> expected{
+                {u"Clash"_qs, EventStore::ConflictAnswer::KeepThisComputersVersion},
+                {u"Clash"_qs, EventStore::ConflictAnswer::KeepServerVersion}};
+        QCOMPARE(answers, expected);
+    }
+
     void savesTheLinkAsAnAttachment_data()
     {
         QTest::addColumn<QString>("link");

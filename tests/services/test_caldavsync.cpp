@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,7 +316,49 @@ private slots:
         report = pass(*connection, collection, folder);
         QCOMPARE(report.removedThere, 1);
         QCOMPARE(server->members(collection), (QStringList{u"lunch.ics"_qs, u"series.ics"_qs}));
+        // The deletion changed the collection's tag: one more look at the list, then one request.
+        report = pass(*connection, collection, folder);
+        QCOMPARE(report.requests, 2);
+        QCOMPARE(report.downloaded + report.uploaded, 0);
         QCOMPARE(pass(*connection, collection, folder).requests, 1);
+    }
+
+    // A pass reads again only the files whose size or time changed since they last matched, and
+    // writes its state only when that changed; an edit that keeps the size is still seen.
+    void unchangedFilesAreNotReadAgain_data() { servers_data(); }
+    void unchangedFilesAreNotReadAgain()
+    {
+        CaldavTestServer *server = serverOfRow();
+        if (!server)
+            QSKIP("The server program is not installed.");
+        const QString collection = newCalendar(*server);
+        QCOMPARE(server->put(collection + u"lunch.ics", icsEvent("lunch-1", "Lunch")).status / 100, 2);
+        QTemporaryDir root;
+        const QString folder = root.filePath(u"acct/cal"_qs);
+        auto connection = connect(*server);
+        QVERIFY(!pass(*connection, collection, folder).failure);
+
+        const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600).addMSecs(-123);
+        const auto age = [](const QString &path, const QDateTime &when) {
+            QFile file(path);
+            return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+        };
+        const QString lunch = folder + u"/lunch.ics";
+        const QString stateFile = folder + u'/' + CaldavFolderState::kStateFileName;
+        QVERIFY(age(lunch, anHourAgo));
+        CaldavPassReport report = pass(*connection, collection, folder); // compares the content once
+        QCOMPARE(report.requests, 1);
+        QCOMPARE(report.uploaded, 0);
+        QCOMPARE(CaldavFolderState::load(folder).items.value(u"lunch.ics"_qs).modified, anHourAgo.toMSecsSinceEpoch());
+
+        QVERIFY(age(stateFile, anHourAgo));
+        QCOMPARE(pass(*connection, collection, folder).requests, 1);
+        QCOMPARE(QFileInfo(stateFile).lastModified().toMSecsSinceEpoch(), anHourAgo.toMSecsSinceEpoch());
+
+        writeFile(lunch, icsEvent("lunch-1", "Lunck"));
+        report = pass(*connection, collection, folder);
+        QCOMPARE(report.uploaded, 1);
+        QVERIFY(server->get(collection + u"lunch.ics").body.contains("Lunck"));
     }
 
     void conflictsKeepBothVersions_data() { servers_data(); }
@@ -472,12 +515,28 @@ private slots:
         QCOMPARE(calendar->sourceType, CalendarSourceType::CalDav);
         QVERIFY(calendar->isWritable);
 
-        // The accounts survive a restart, without the password in the file.
+        // An item changed at both ends is offered by its identifier in the tree (the editor's
+        // way in), and settling it there uploads this computer's version.
+        const QString kickoff = id + u"/kickoff.ics"_qs;
+        QCOMPARE(store.conflictOffer(kickoff), std::nullopt);
+        QCOMPARE(m_radicale.put(collection + u"kickoff.ics", icsEvent("kickoff", "Kick-off moved")).status / 100, 2);
+        writeFile(store.calendarFolder(account, index) + u"/kickoff.ics", icsEvent("kickoff", "Kick-off here"));
+        QCoro::waitFor(store.syncAllNow());
+        QCOMPARE(store.conflictOffer(kickoff), CaldavAccountStore::changedOnBothText);
+        QCOMPARE(store.conflictOffer(id + u"/other.ics"_qs), std::nullopt);
+        store.settleConflict(kickoff, false); // starts a pass
+        QCOMPARE(store.conflictOffer(kickoff), std::nullopt);
+        QTRY_VERIFY(!store.isSyncing());
+        QVERIFY(m_radicale.get(collection + u"kickoff.ics").body.contains("Kick-off here"));
+
+        // The accounts and when they last synchronised survive a restart, without the password
+        // in the file.
         {
             CaldavAccountStore reopened(root.filePath(u"calendars"_qs), root.filePath(u"accounts.json"_qs),
                                         [](const QString &) { return std::make_unique<MemorySecretStore>(); });
             QCOMPARE(reopened.accounts().size(), 1);
             QVERIFY(!readFile(root.filePath(u"accounts.json"_qs)).contains("secret"));
+            QVERIFY(reopened.accountRows().first().toMap().value(u"status"_qs).toString().startsWith(u"Last synchronised"_qs));
         }
 
         store.removeAccount(account.id);

@@ -1008,6 +1008,46 @@ private slots:
         QCOMPARE(harness.event(0), stored);
     }
 
+    // The editor's choices are the writable calendars (an online one among them, the read-only one
+    // left out) after the store's own events, the default following "Save new events to"; an event
+    // or a series given a calendar lands in its folder, and an empty choice keeps it in the store.
+    void aChosenCalendarTakesTheNewEvent()
+    {
+        Harness harness;
+        const QString home = harness.addCalendar(u"Local"_qs, u"home"_qs);
+        const QString online = harness.addCalendar(u"alice@dav.example"_qs, u"work"_qs, "caldav");
+        writeFile(online + u"/color"_qs, "#D50000\n");
+        harness.addCalendar(u"alice@dav.example"_qs, u"shared"_qs, "caldav", true);
+        harness.preferences->setString(LocalCalendarSync::newEventKey, u"Local/home"_qs);
+        harness.open();
+        harness.refresh();
+
+        const EventStore::NewEventCalendarChoice choice = harness.store->newEventCalendars();
+        QStringList ids;
+        for (const EventStore::NewEventCalendar &calendar : choice.calendars)
+            ids.append(calendar.id);
+        QCOMPARE(ids, QStringList({QString(), u"Local/home"_qs, u"alice@dav.example/work"_qs}));
+        QCOMPARE(choice.defaultId, u"Local/home"_qs);
+        QCOMPARE(choice.calendars.at(2).colourName, nearestColourName(u"#D50000"_qs));
+
+        CalendarEvent event = kStandup;
+        event.id = Uuid::create();
+        harness.store->add(event);
+        event.id = Uuid::create();
+        harness.store->add(event, u"alice@dav.example/work"_qs);
+        event.id = Uuid::create();
+        harness.store->add(event, QString());
+        harness.store->addSeries(kStandup, RepeatRule::daily, {}, newYork(QDate(2024, 3, 7)), u"alice@dav.example/work"_qs);
+
+        QCOMPARE(QDir(home).entryList(QDir::Files).size(), 1);
+        const QStringList onlineFiles = QDir(online).entryList({u"*.ics"_qs}, QDir::Files);
+        QCOMPARE(onlineFiles.size(), 2); // the single event and the whole series in one file
+        QVERIFY(harness.event(1).localEventId->startsWith(u"alice@dav.example/work/"_qs));
+        QVERIFY(!harness.event(2).localEventId && harness.event(2).isDirty);
+        QVERIFY(harness.event(3).localEventId->startsWith(u"alice@dav.example/work/"_qs));
+        QCOMPARE(harness.sync->lastError(), std::nullopt);
+    }
+
     void findEventReadsEveryKeyForm_data()
     {
         QTest::addColumn<QString>("key");

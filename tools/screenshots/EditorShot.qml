@@ -10,7 +10,7 @@ ApplicationWindow {
 
     property var store
     property string eventId
-    // "", "weeklyClass", "applyToSeries", "delete" or "invalidLink".
+    // "", "weeklyClass", "applyToSeries", "delete", "invalidLink" or "chooseCalendar".
     property string step
 
     width: 900
@@ -61,6 +61,8 @@ ApplicationWindow {
                 editor.applyToSeries = true
             } else if (window.step === "delete") {
                 editor.requestDelete()
+            } else if (window.step === "chooseCalendar") {
+                editor.title = "Quarterly planning"
             } else if (window.step === "invalidLink") {
                 editor.title = "Physics lab report"
                 editor.attachmentURL = "drive.google.com/file/d/1a2b3c"
@@ -82,6 +84,8 @@ ApplicationWindow {
                 window.scrollTo("deleteSection")
             else if (window.step === "invalidLink")
                 window.scrollTo("linkHint")
+            else if (window.step === "chooseCalendar")
+                window.findNamed(sheet.form, "calendarPicker").popup.open()
         }
     }
 }

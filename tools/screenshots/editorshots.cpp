@@ -64,6 +64,28 @@ QString addLectureSeries(EventStore &store, const Calendar &calendar)
     return {};
 }
 
+// A calendar on this computer and an online one besides the store's own events, and an event of
+// the online calendar kept in two versions.
+void offerCalendarsAndAConflict(EventStore &store)
+{
+    store.setNewEventCalendarLister([] {
+        EventStore::NewEventCalendarChoice choice;
+        choice.calendars = {{QStringLiteral("Local/personal"), QStringLiteral("Personal (Local)"), QStringLiteral("Sage")},
+                            {QStringLiteral("alice@dav.example.org/work"), QStringLiteral("Work (alice@dav.example.org)"),
+                             QStringLiteral("Tomato")}};
+        choice.defaultId = QStringLiteral("alice@dav.example.org/work");
+        return choice;
+    });
+    EventStore::ConflictHooks hooks;
+    hooks.offer = [](const CalendarEvent &event) -> std::optional<QString> {
+        if (event.title != QStringLiteral("Budget meeting"))
+            return std::nullopt;
+        return QStringLiteral("This event was changed on the server and here");
+    };
+    hooks.settle = [](const CalendarEvent &, EventStore::ConflictAnswer) {};
+    store.setConflictHooks(hooks);
+}
+
 }
 
 QList<EditorShot> editorShots(const Calendar &calendar)
@@ -73,6 +95,10 @@ QList<EditorShot> editorShots(const Calendar &calendar)
     store.clearAll();
     const QString meeting = addMeeting(store, calendar);
     const QString lecture = addLectureSeries(store, calendar);
+    const CalendarEvent budget = timedEvent(calendar, QStringLiteral("Budget meeting"), QDate(2024, 3, 15), QTime(9, 0),
+                                            QTime(10, 0));
+    store.add(budget);
+    offerCalendarsAndAConflict(store);
 
     const auto shot = [&store](const QString &name, const QString &eventId, const QString &step) {
         return EditorShot{name, {{QStringLiteral("store"), QVariant::fromValue(static_cast<QObject *>(&store))},
@@ -86,6 +112,8 @@ QList<EditorShot> editorShots(const Calendar &calendar)
             shot(QStringLiteral("editor-series-member"), lecture, QStringLiteral("applyToSeries")),
             shot(QStringLiteral("editor-delete-dialog"), lecture, QStringLiteral("delete")),
             shot(QStringLiteral("editor-invalid-link"), QString(), QStringLiteral("invalidLink")),
+            shot(QStringLiteral("editor-calendar-choice"), QString(), QStringLiteral("chooseCalendar")),
+            shot(QStringLiteral("editor-conflict"), budget.id, QString()),
     };
 }
 

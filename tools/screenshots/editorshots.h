@@ -15,7 +15,8 @@ struct EditorShot
 };
 
 // The editor for a new event (blank, and filled in as a weekly class), for a stored event, for a
-// member of a weekly series, with the delete choice open, and with a link that needs fixing. The
+// member of a weekly series, with the delete choice open, with a link that needs fixing, with the
+// calendar choice open, and for an event kept in two versions (changed on a server and here). The
 // events they show live in a store of their own until the program ends.
 QList<EditorShot> editorShots(const Calendar &calendar);
 

@@ -173,8 +173,9 @@ int main(int argc, char *argv[])
         const QString editor = QStringLiteral("qrc:/screenshots/EditorShot.qml");
         for (const EditorShot &shot : editorShots(calendar)) {
             all.append({shot.name, editor, {900, 640}, shot.properties, settleEditorShot});
-            // The editor of an existing event in the larger window too.
-            if (shot.name == QStringLiteral("editor-existing-event"))
+            // The editor of an existing event, of a new one and of a conflict in the larger window too.
+            if (shot.name == QStringLiteral("editor-existing-event") || shot.name == QStringLiteral("editor-new-event")
+                || shot.name == QStringLiteral("editor-conflict"))
                 all.append({shot.name + QStringLiteral("-1400x900"), editor, {1400, 900}, shot.properties, settleEditorShot});
         }
         for (const WeekYearShot &shot : weekYearShots(calendar))

@@ -48,10 +48,14 @@ void writeSmallFile(const QString &path, const QString &text)
         qWarning("Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
 }
 
+// A pass of an earlier day, as after a restart, names its day too.
 QString lastSyncedText(const QDateTime &when)
 {
-    return QStringLiteral("Last synchronised at %1")
-            .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(when.time(), QStringLiteral("h:mm AP")));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString time = english.toString(when.time(), QStringLiteral("h:mm AP"));
+    if (when.date() == QDate::currentDate())
+        return QStringLiteral("Last synchronised at %1").arg(time);
+    return QStringLiteral("Last synchronised on %1 at %2").arg(english.toString(when.date(), QStringLiteral("MMM d")), time);
 }
 
 CaldavAccount::Calendar calendarFrom(const CaldavCalendarInfo &info, const QString &folderName)
@@ -126,8 +130,12 @@ void CaldavAccountStore::load()
             if (calendar.url.host() == account.server.host())
                 account.calendars.append(calendar);
         }
-        if (!account.id.isEmpty() && account.server.isValid())
-            m_accounts.append(account);
+        if (account.id.isEmpty() || !account.server.isValid())
+            continue;
+        m_accounts.append(account);
+        const QDateTime lastSynced = QDateTime::fromString(object.value(u"lastSynced").toString(), Qt::ISODate);
+        if (lastSynced.isValid())
+            m_runtime[account.id].lastSynced = lastSynced.toLocalTime();
     }
 }
 
@@ -154,6 +162,9 @@ void CaldavAccountStore::save()
         object.insert(u"home", account.home.toString());
         object.insert(u"folder", account.folderName);
         object.insert(u"calendars", calendars);
+        const QDateTime lastSynced = m_runtime.value(account.id).lastSynced;
+        if (lastSynced.isValid())
+            object.insert(u"lastSynced", lastSynced.toUTC().toString(Qt::ISODate));
         accounts.append(object);
     }
     QDir().mkpath(QFileInfo(m_accountsFile).absolutePath());
@@ -221,6 +232,16 @@ bool CaldavAccountStore::isSyncing() const
     return std::any_of(m_runtime.cbegin(), m_runtime.cend(), [](const Runtime &r) { return r.running; });
 }
 
+QString CaldavAccountStore::syncError() const
+{
+    for (const CaldavAccount &account : m_accounts) {
+        const Runtime runtime = m_runtime.value(account.id);
+        if (!runtime.running && !runtime.error.isEmpty())
+            return account.userName + u'@' + account.server.host() + QStringLiteral(": ") + runtime.error;
+    }
+    return {};
+}
+
 QVariantList CaldavAccountStore::accountRows() const
 {
     QVariantList rows;
@@ -243,8 +264,7 @@ QVariantList CaldavAccountStore::accountRows() const
                         {QStringLiteral("calendarIndex"), i},
                         {QStringLiteral("fileName"), it.key()},
                         {QStringLiteral("title"), it->summary.isEmpty() ? it.key() : it->summary},
-                        {QStringLiteral("text"), deleted ? QString(u"This event was deleted on the server and changed here"_qs)
-                                                         : QString(u"This event was changed on the server and here"_qs)}});
+                        {QStringLiteral("text"), deleted ? deletedOnServerText : changedOnBothText}});
             }
         }
         QString status;
@@ -419,6 +439,48 @@ void CaldavAccountStore::keepThisComputersVersion(const QString &accountId, int 
     syncNow();
 }
 
+std::optional<CaldavAccountStore::ItemLocation> CaldavAccountStore::locate(const QString &itemIdentifier) const
+{
+    for (const CaldavAccount &account : m_accounts) {
+        for (int i = 0; i < account.calendars.size(); ++i) {
+            const QString prefix = calendarIdentifier(account, i) + u'/';
+            if (!account.calendars[i].enabled || !itemIdentifier.startsWith(prefix))
+                continue;
+            QString fileName = itemIdentifier.mid(prefix.size());
+            fileName.replace(QStringLiteral("%7C"), QStringLiteral("|")).replace(QStringLiteral("%25"), QStringLiteral("%"));
+            if (!CaldavFiles::isItemFileName(fileName))
+                return std::nullopt;
+            return ItemLocation{account.id, i, fileName};
+        }
+    }
+    return std::nullopt;
+}
+
+// Only an item whose server version is in the calendar can be open in the editor, so the offer
+// is always that of an item changed at both ends; its aside copy is what marks it.
+std::optional<QString> CaldavAccountStore::conflictOffer(const QString &itemIdentifier) const
+{
+    const auto item = locate(itemIdentifier);
+    if (!item)
+        return std::nullopt;
+    const CaldavAccount &account = *std::find_if(m_accounts.cbegin(), m_accounts.cend(),
+                                                 [&](const CaldavAccount &a) { return a.id == item->accountId; });
+    const QString aside = QDir(calendarFolder(account, item->calendarIndex))
+                                  .filePath(CaldavFolderState::kConflictFolderName + u'/' + item->fileName);
+    return QFileInfo::exists(aside) ? std::optional<QString>(changedOnBothText) : std::nullopt;
+}
+
+void CaldavAccountStore::settleConflict(const QString &itemIdentifier, bool keepServer)
+{
+    const auto item = locate(itemIdentifier);
+    if (!item)
+        return;
+    if (keepServer)
+        keepServerVersion(item->accountId, item->calendarIndex, item->fileName);
+    else
+        keepThisComputersVersion(item->accountId, item->calendarIndex, item->fileName);
+}
+
 // ---- passes
 
 void CaldavAccountStore::noteLocalChange()
@@ -495,8 +557,10 @@ QCoro::Task<> CaldavAccountStore::syncAccount(QString accountId)
             }
         }
         m_runtime[accountId].error = error;
-        if (error.isEmpty())
+        if (error.isEmpty()) {
             m_runtime[accountId].lastSynced = QDateTime::currentDateTime();
+            save(); // kept with the account, for the settings after a restart
+        }
     } while (m_runtime[accountId].again);
     m_runtime[accountId].running = false;
     emit accountsChanged();

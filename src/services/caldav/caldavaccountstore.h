@@ -48,12 +48,18 @@ class CaldavAccountStore : public QObject
     Q_PROPERTY(QString untrustedFingerprint READ untrustedFingerprint NOTIFY signInChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY accountsChanged)
+    // The first account whose last pass failed, as "<account>: <error>"; empty when none did.
+    Q_PROPERTY(QString syncError READ syncError NOTIFY accountsChanged)
 
 public:
     using SecretStoreFactory = std::function<std::unique_ptr<SecretStore>(const QString &accountId)>;
     // Told when a calendar's folder starts or stops being kept, with its identifier in the
     // calendar tree ("<account>/<calendar>"), so that the window shows or hides it.
     using CalendarShown = std::function<void(const QString &calendarId, bool shown)>;
+
+    static inline const QString changedOnBothText = QStringLiteral("This event was changed on the server and here");
+    static inline const QString deletedOnServerText =
+            QStringLiteral("This event was deleted on the server and changed here");
 
     static constexpr std::chrono::milliseconds interval{5 * 60 * 1000};
     static constexpr std::chrono::milliseconds changeDelay{3000};
@@ -71,6 +77,7 @@ public:
     QString untrustedFingerprint() const { return m_untrustedFingerprint; }
     QString notice() const { return m_notice; }
     bool isSyncing() const;
+    QString syncError() const;
 
     // Signs in and adds the account with every calendar it offers; the error shows otherwise.
     Q_INVOKABLE void signIn(const QString &server, const QString &userName, const QString &password);
@@ -85,6 +92,12 @@ public:
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void keepServerVersion(const QString &accountId, int calendarIndex, const QString &fileName);
     Q_INVOKABLE void keepThisComputersVersion(const QString &accountId, int calendarIndex, const QString &fileName);
+
+    // The conflict of an item of a kept calendar, named by its identifier in the calendar tree
+    // ("<account>/<calendar>/<file>"): what to tell the user, or nothing. Settling it answers as
+    // the settings row does.
+    std::optional<QString> conflictOffer(const QString &itemIdentifier) const;
+    void settleConflict(const QString &itemIdentifier, bool keepServerVersion);
 
     // Runs a pass of every account now; answers when all have ended.
     QCoro::Task<> syncAllNow();
@@ -120,6 +133,13 @@ private:
     void prepareFolders(const CaldavAccount &account);
     void setSignIn(bool signingIn, QString error, QString fingerprint = {});
     CaldavAccount *find(const QString &accountId);
+    struct ItemLocation
+    {
+        QString accountId;
+        int calendarIndex = -1;
+        QString fileName;
+    };
+    std::optional<ItemLocation> locate(const QString &itemIdentifier) const;
     QString uniqueFolderName(const QString &wanted, const QStringList &taken) const;
 
     QString m_root;

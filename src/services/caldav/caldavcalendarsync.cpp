@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace {
@@ -17,6 +18,35 @@ constexpr int kMultigetBatch = 250;
 Headers depthOne()
 {
     return {{QByteArray("Depth"), QByteArray("1")}};
+}
+
+Headers depthZero()
+{
+    return {{QByteArray("Depth"), QByteArray("0")}};
+}
+
+// A file's size and modification time: while both stay, its content is taken as unchanged.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 modified = -1;
+};
+
+// Two writes within one tick of the file system's clock (up to a second on some) can leave the
+// same time: a stamp that recent is not kept, so the next pass compares the content instead.
+constexpr qint64 kRecentWriteMs = 2000;
+
+FileStamp stampOf(const QFileInfo &file)
+{
+    const qint64 modified = file.lastModified().toMSecsSinceEpoch();
+    if (modified > QDateTime::currentMSecsSinceEpoch() - kRecentWriteMs)
+        return {};
+    return {file.size(), modified};
+}
+
+bool hasStamp(const CaldavItemState &entry, const FileStamp &stamp)
+{
+    return entry.size >= 0 && entry.size == stamp.size && entry.modified == stamp.modified;
 }
 
 Headers calendarHeaders(const QByteArray &condition, const QByteArray &value)
@@ -61,9 +91,9 @@ bool sameContent(const QByteArray &a, const QByteArray &b)
     return x.trimmed() == y.trimmed();
 }
 
-CaldavItemState itemState(const QString &href, const QString &etag, const QByteArray &data)
+CaldavItemState itemState(const QString &href, const QString &etag, const QByteArray &data, FileStamp stamp)
 {
-    return CaldavItemState{href, etag, CaldavFiles::contentHash(data)};
+    return CaldavItemState{href, etag, CaldavFiles::contentHash(data), stamp.size, stamp.modified};
 }
 
 }
@@ -134,10 +164,14 @@ QHash<QString, QString> CaldavCalendarSync::fileNamesByHref() const
     return byHref;
 }
 
+// Written only when something changed since it was read or last written.
 std::optional<DavFailure> CaldavCalendarSync::saveState()
 {
+    if (m_state == m_savedState)
+        return std::nullopt;
     if (auto failed = m_state.save())
         return localFailure(*failed);
+    m_savedState = m_state;
     return std::nullopt;
 }
 
@@ -151,14 +185,28 @@ QCoro::Task<CaldavPassReport> CaldavCalendarSync::run()
         co_return m_report;
     }
     m_state = CaldavFolderState::load(m_folderPath);
+    m_savedState = m_state;
 
-    auto listing = co_await listChanges();
-    if (auto *failed = std::get_if<DavFailure>(&listing)) {
+    // The cheapest question first: an unchanged collection tag spares the listing.
+    auto tag = co_await askCollectionTag();
+    if (auto *failed = std::get_if<DavFailure>(&tag)) {
         m_report.failure = *failed;
         co_return m_report;
     }
-    if (auto failed = co_await applyServerChanges(std::get<Listing>(std::move(listing)))) {
-        m_report.failure = *failed;
+    const QString collectionTag = std::get<QString>(tag);
+    if (collectionTag.isEmpty() || collectionTag != m_state.collectionTag) {
+        auto listing = co_await listChanges();
+        if (auto *failed = std::get_if<DavFailure>(&listing)) {
+            m_report.failure = *failed;
+            co_return m_report;
+        }
+        std::get<Listing>(listing).collectionTag = collectionTag;
+        if (auto failed = co_await applyServerChanges(std::get<Listing>(std::move(listing)))) {
+            m_report.failure = *failed;
+            co_return m_report;
+        }
+    } else if (auto failed = saveState()) {
+        m_report.failure = *failed; // what the tag's question learnt about the server
         co_return m_report;
     }
     if (!m_readOnly) {
@@ -169,6 +217,32 @@ QCoro::Task<CaldavPassReport> CaldavCalendarSync::run()
 }
 
 // ---- reading the server's changes
+
+// The collection's getctag, or an empty text where the server has none (it is not asked again).
+QCoro::Task<std::variant<QString, DavFailure>> CaldavCalendarSync::askCollectionTag()
+{
+    if (m_state.collectionTagUnsupported)
+        co_return QString();
+    const DavResult answer = co_await send("PROPFIND", m_collection, DavXml::collectionTagQuery(), depthZero());
+    if (const auto *failed = std::get_if<DavFailure>(&answer))
+        co_return *failed;
+    const DavReply &reply = std::get<DavReply>(answer);
+    if (reply.status == 404)
+        co_return protocolFailure(m_collection, QStringLiteral("the calendar no longer exists on the server"));
+    QString tag;
+    if (reply.status == 207) {
+        if (const auto parsed = DavXml::parseMultistatus(reply.body)) {
+            const QString self = m_collection.path(QUrl::FullyDecoded);
+            for (const DavXml::Resource &resource : parsed->resources) {
+                if (hrefKey(resource.href) == self)
+                    tag = resource.collectionTag;
+            }
+        }
+    }
+    if (tag.isEmpty())
+        m_state.collectionTagUnsupported = true;
+    co_return tag;
+}
 
 QCoro::Task<std::variant<CaldavCalendarSync::Listing, DavFailure>> CaldavCalendarSync::listChanges()
 {
@@ -280,7 +354,7 @@ void CaldavCalendarSync::acceptServerVersion(const QString &fileName, const QStr
         m_writeError = failed;
         return;
     }
-    m_state.items.insert(fileName, itemState(href, fetched.etag, fetched.data));
+    m_state.items.insert(fileName, itemState(href, fetched.etag, fetched.data, stampOf(QFileInfo(filePath(fileName)))));
     ++m_report.downloaded;
 }
 
@@ -368,6 +442,7 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::applyServerChanges(Li
     }
     if (!listing.syncToken.isEmpty())
         m_state.syncToken = listing.syncToken;
+    m_state.collectionTag = listing.collectionTag;
     co_return saveState();
 }
 
@@ -376,18 +451,29 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::applyServerChanges(Li
 QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::uploadLocalChanges()
 {
     QSet<QString> present;
-    const QStringList names = QDir(m_folderPath).entryList(QDir::Files);
-    for (const QString &fileName : names) {
+    const QFileInfoList files = QDir(m_folderPath).entryInfoList(QDir::Files);
+    for (const QFileInfo &file : files) {
+        const QString fileName = file.fileName();
         if (!CaldavFiles::isItemFileName(fileName))
             continue;
         present.insert(fileName);
-        const auto data = CaldavFiles::read(filePath(fileName));
+        // A file known to the server and showing the size and time it had when it last matched
+        // is not read again.
+        const FileStamp stamp = stampOf(file);
+        const auto entry = m_state.items.constFind(fileName);
+        const bool confirmed = entry != m_state.items.cend() && !entry->etag.isEmpty();
+        if (confirmed && hasStamp(*entry, stamp))
+            continue;
+        const auto data = CaldavFiles::read(file.filePath());
         if (!data)
             continue;
-        const auto entry = m_state.items.constFind(fileName);
-        if (entry != m_state.items.cend() && !entry->etag.isEmpty() && entry->hash == CaldavFiles::contentHash(*data))
+        if (confirmed && entry->hash == CaldavFiles::contentHash(*data)) {
+            CaldavItemState &unchanged = m_state.items[fileName]; // touched, or stamped too recently
+            unchanged.size = stamp.size;
+            unchanged.modified = stamp.modified;
             continue;
-        if (auto failed = co_await upload(fileName, *data))
+        }
+        if (auto failed = co_await upload(fileName, *data, stamp.size, stamp.modified))
             co_return failed;
     }
     const QStringList known = m_state.items.keys();
@@ -397,10 +483,12 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::uploadLocalChanges()
         if (auto failed = co_await removeOnServer(fileName))
             co_return failed;
     }
-    co_return std::nullopt;
+    co_return saveState();
 }
 
-QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::upload(QString fileName, QByteArray data)
+// `size` and `modified` are the file's when `data` was read from it.
+QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::upload(QString fileName, QByteArray data, qint64 size,
+                                                                  qint64 modified)
 {
     const bool isNew = !m_state.items.contains(fileName) || m_state.items.value(fileName).etag.isEmpty();
     CaldavItemState entry = m_state.items.value(fileName);
@@ -424,6 +512,8 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::upload(QString fileNa
         // here, takes the server's version then.
         entry.etag = reply.etag.isEmpty() ? QStringLiteral("\"unknown\"") : QString::fromUtf8(reply.etag);
         entry.hash = CaldavFiles::contentHash(data);
+        entry.size = size;
+        entry.modified = modified;
         m_state.items.insert(fileName, entry);
         ++m_report.uploaded;
         co_return saveState();

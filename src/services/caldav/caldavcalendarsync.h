@@ -47,6 +47,7 @@ private:
         QSet<QString> removed;
         bool complete = false;
         QString syncToken;
+        QString collectionTag; // asked before the listing; kept once its changes are taken
     };
     struct Fetched
     {
@@ -57,13 +58,14 @@ private:
     QCoro::Task<DavResult> send(QByteArray method, QUrl url, QByteArray body, QList<std::pair<QByteArray, QByteArray>> headers);
     QCoro::Task<std::variant<DavXml::Multistatus, DavFailure>> askCollection(QByteArray method, QByteArray body, QString what);
     bool isMember(const QString &hrefKey) const;
+    QCoro::Task<std::variant<QString, DavFailure>> askCollectionTag();
     QCoro::Task<std::variant<Listing, DavFailure>> listChanges();
     QCoro::Task<std::variant<Listing, DavFailure>> listBySyncReport(QString token);
     QCoro::Task<std::variant<Listing, DavFailure>> listByEtags();
     QCoro::Task<std::variant<QHash<QString, Fetched>, DavFailure>> fetch(QStringList hrefs);
     QCoro::Task<std::optional<DavFailure>> applyServerChanges(Listing listing);
     QCoro::Task<std::optional<DavFailure>> uploadLocalChanges();
-    QCoro::Task<std::optional<DavFailure>> upload(QString fileName, QByteArray data);
+    QCoro::Task<std::optional<DavFailure>> upload(QString fileName, QByteArray data, qint64 size, qint64 modified);
     QCoro::Task<std::optional<DavFailure>> removeOnServer(QString fileName);
     QCoro::Task<std::optional<DavFailure>> takeServerVersion(QString fileName, QString href);
 
@@ -84,6 +86,7 @@ private:
     QString m_folderPath;
     bool m_readOnly;
     CaldavFolderState m_state;
+    CaldavFolderState m_savedState; // as last read or written
     CaldavPassReport m_report;
     std::optional<QString> m_writeError;
 };

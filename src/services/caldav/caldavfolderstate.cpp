@@ -98,13 +98,17 @@ CaldavFolderState CaldavFolderState::load(const QString &folderPath)
     const QJsonObject root = document.object();
     state.syncToken = root.value(u"syncToken").toString();
     state.syncCollectionUnsupported = root.value(u"syncCollectionUnsupported").toBool();
+    state.collectionTag = root.value(u"ctag").toString();
+    state.collectionTagUnsupported = root.value(u"ctagUnsupported").toBool();
     const QJsonObject items = root.value(u"items").toObject();
     for (auto it = items.begin(); it != items.end(); ++it) {
         const QJsonObject item = it.value().toObject();
         if (!CaldavFiles::isItemFileName(it.key()))
             continue;
         state.items.insert(it.key(), CaldavItemState{item.value(u"href").toString(), item.value(u"etag").toString(),
-                                                     item.value(u"hash").toString()});
+                                                     item.value(u"hash").toString(),
+                                                     qint64(item.value(u"size").toDouble(-1)),
+                                                     qint64(item.value(u"modified").toDouble(-1))});
     }
     const QJsonObject conflicts = root.value(u"conflicts").toObject();
     for (auto it = conflicts.begin(); it != conflicts.end(); ++it) {
@@ -130,6 +134,10 @@ std::optional<QString> CaldavFolderState::save() const
         item.insert(u"href", it->href);
         item.insert(u"etag", it->etag);
         item.insert(u"hash", it->hash);
+        if (it->size >= 0 && it->modified >= 0) {
+            item.insert(u"size", it->size);
+            item.insert(u"modified", it->modified);
+        }
         items.insert(it.key(), item);
     }
     QJsonObject conflicts;
@@ -143,6 +151,8 @@ std::optional<QString> CaldavFolderState::save() const
     QJsonObject root;
     root.insert(u"syncToken", syncToken);
     root.insert(u"syncCollectionUnsupported", syncCollectionUnsupported);
+    root.insert(u"ctag", collectionTag);
+    root.insert(u"ctagUnsupported", collectionTagUnsupported);
     root.insert(u"items", items);
     root.insert(u"conflicts", conflicts);
     return CaldavFiles::write(QDir(m_folderPath).filePath(kStateFileName), QJsonDocument(root).toJson(QJsonDocument::Compact));

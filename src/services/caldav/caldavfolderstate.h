@@ -15,6 +15,10 @@ struct CaldavItemState
     QString href;  // the server path, decoded
     QString etag;  // empty while an upload of a new item is not confirmed
     QString hash;  // of the file's content as last matched
+    // The file's size and modification time (ms since 1970) when its hash was last taken: a file
+    // that still shows both is not read again to look for a change. -1 when unknown.
+    qint64 size = -1;
+    qint64 modified = -1;
     bool operator==(const CaldavItemState &) const = default;
 };
 
@@ -44,8 +48,13 @@ public:
 
     QString syncToken;
     bool syncCollectionUnsupported = false;
+    // The collection's getctag when the folder last took every server change; an equal tag
+    // means nothing changed there since. Servers without one are not asked again.
+    QString collectionTag;
+    bool collectionTagUnsupported = false;
     QMap<QString, CaldavItemState> items;      // by file name
     QMap<QString, CaldavConflict> conflicts;   // by file name
+    bool operator==(const CaldavFolderState &) const = default;
 
     // Settles a conflict: the server's version stays, and this computer's version is dropped; or
     // this computer's version goes back into the calendar and is uploaded by the next pass.

@@ -12,6 +12,7 @@ namespace {
 const QString kDav = QStringLiteral("DAV:");
 const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
 const QString kAppleIcal = QStringLiteral("http://apple.com/ns/ical/");
+const QString kCalendarServer = QStringLiteral("http://calendarserver.org/ns/");
 
 bool isStatusOk(const QString &statusLine)
 {
@@ -71,6 +72,8 @@ void readProp(QXmlStreamReader &xml, Resource &into)
     while (xml.readNextStartElement()) {
         if (is(xml, kDav, u"getetag")) {
             into.etag = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (is(xml, kCalendarServer, u"getctag")) {
+            into.collectionTag = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (is(xml, kCalDav, u"calendar-data")) {
             into.calendarData = xml.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
         } else if (is(xml, kDav, u"displayname")) {
@@ -138,6 +141,8 @@ void readPropstat(QXmlStreamReader &xml, Resource &into)
     // Merge what this propstat reported into the resource.
     if (!found.etag.isEmpty())
         into.etag = found.etag;
+    if (!found.collectionTag.isEmpty())
+        into.collectionTag = found.collectionTag;
     if (!found.calendarData.isEmpty())
         into.calendarData = found.calendarData;
     if (!found.displayName.isEmpty())
@@ -179,6 +184,7 @@ QByteArray document(const std::function<void(QXmlStreamWriter &)> &body)
     xml.writeNamespace(kDav, QStringLiteral("d"));
     xml.writeNamespace(kCalDav, QStringLiteral("c"));
     xml.writeNamespace(kAppleIcal, QStringLiteral("i"));
+    xml.writeNamespace(kCalendarServer, QStringLiteral("cs"));
     body(xml);
     xml.writeEndDocument();
     return out;
@@ -240,6 +246,11 @@ QByteArray calendarListQuery()
 QByteArray etagQuery()
 {
     return propfind({{kDav, QStringLiteral("resourcetype")}, {kDav, QStringLiteral("getetag")}});
+}
+
+QByteArray collectionTagQuery()
+{
+    return propfind({{kCalendarServer, QStringLiteral("getctag")}});
 }
 
 QByteArray syncCollectionQuery(const QString &syncToken)

@@ -17,6 +17,7 @@ struct Resource
     QString href;               // as the server wrote it (an absolute path, percent-encoded)
     int status = 200;           // the response's own status; 404 marks a member gone from a sync report
     QString etag;
+    QString collectionTag;      // CalendarServer's getctag: changes with any member of a collection
     QByteArray calendarData;
     QString displayName;
     QString colour;             // "#RRGGBB" as the server gives it, alpha dropped
@@ -41,6 +42,7 @@ QByteArray principalQuery();     // PROPFIND: current-user-principal
 QByteArray homeSetQuery();       // PROPFIND: calendar-home-set
 QByteArray calendarListQuery();  // PROPFIND Depth 1 of a home: what a calendar is called and allows
 QByteArray etagQuery();          // PROPFIND Depth 1 of a calendar: its members' ETags
+QByteArray collectionTagQuery(); // PROPFIND Depth 0 of a calendar: its getctag
 QByteArray syncCollectionQuery(const QString &syncToken);
 QByteArray multigetQuery(const QStringList &hrefs);
 

@@ -11,5 +11,8 @@ struct CalendarInfo
     QString source; // title of the account source the calendar belongs to
     bool canEdit = false;
 
+    // How a choice of where events go names it: "Work (Local)".
+    QString choiceLabel() const { return title + QStringLiteral(" (") + source + u')'; }
+
     bool operator==(const CalendarInfo &) const = default;
 };

@@ -669,12 +669,15 @@ void LocalCalendarSync::attach(EventStore &store)
     store.setLocalWriter([self](const CalendarEvent &event) -> std::optional<QString> {
         return self ? self->writeEvent(event) : std::nullopt;
     });
-    store.setLocalCreator([self](const CalendarEvent &event) -> std::optional<QString> {
-        return self ? self->createEvent(event) : std::nullopt;
+    store.setLocalCreator([self](const CalendarEvent &event, const EventStore::NewEventTarget &target) {
+        return self ? self->createEvent(event, target) : std::nullopt;
     });
     store.setLocalDeleter([self](const QString &key) { return self && self->deleteEvent(key); });
-    store.setLocalSeriesWriter([self](const QList<CalendarEvent> &members) -> std::optional<QStringList> {
-        return self ? self->writeSeries(members) : std::nullopt;
+    store.setLocalSeriesWriter([self](const QList<CalendarEvent> &members, const EventStore::NewEventTarget &target) {
+        return self ? self->writeSeries(members, target) : std::nullopt;
+    });
+    store.setNewEventCalendarLister([self] {
+        return self ? self->newEventCalendarChoice() : EventStore::NewEventCalendarChoice();
     });
     store.setEditRefusal([self](const CalendarEvent &event) -> std::optional<QString> {
         if (!self || !event.localEventId)
@@ -976,12 +979,34 @@ std::optional<QString> LocalCalendarSync::writeEvent(const CalendarEvent &event)
     return keyOf(*saved).value_or(*event.localEventId);
 }
 
-std::optional<QString> LocalCalendarSync::createEvent(const CalendarEvent &event)
+std::optional<QString> LocalCalendarSync::calendarForNewEvent(const EventStore::NewEventTarget &target)
 {
-    if (!m_isEnabled || !m_hasAccess || !m_newEventCalendarID || !isWritableCalendar(*m_newEventCalendarID))
+    const std::optional<QString> calendarId = target ? target : m_newEventCalendarID;
+    if (!m_isEnabled || !m_hasAccess || !calendarId || !isWritableCalendar(*calendarId))
         return std::nullopt;
-    const auto saved = save(deviceEventOf(event, *m_newEventCalendarID));
+    return calendarId;
+}
+
+std::optional<QString> LocalCalendarSync::createEvent(const CalendarEvent &event, const EventStore::NewEventTarget &target)
+{
+    const auto calendarId = calendarForNewEvent(target);
+    if (!calendarId)
+        return std::nullopt;
+    const auto saved = save(deviceEventOf(event, *calendarId));
     return saved ? keyOf(*saved) : std::nullopt;
+}
+
+EventStore::NewEventCalendarChoice LocalCalendarSync::newEventCalendarChoice() const
+{
+    EventStore::NewEventCalendarChoice choice;
+    for (const CalendarInfo &calendar : writableCalendars()) {
+        const auto stored = m_database.calendar(calendar.id);
+        const QString colour = stored && !stored->colour.isEmpty() ? nearestColourName(stored->colour) : defaultColourName();
+        choice.calendars.append({calendar.id, calendar.choiceLabel(), colour});
+        if (calendar.id == m_newEventCalendarID)
+            choice.defaultId = calendar.id;
+    }
+    return choice;
 }
 
 bool LocalCalendarSync::deleteEvent(const QString &key)
@@ -1049,7 +1074,8 @@ MemberShape commonShape(const QList<MemberShape> &shapes)
 
 // The calendar a series is written to, and in `identifier` the repeating event it replaces
 // (empty for a new one); none when it is not to be written whole.
-std::optional<QString> LocalCalendarSync::seriesCalendar(const QList<CalendarEvent> &members, QString &identifier)
+std::optional<QString> LocalCalendarSync::seriesCalendar(const QList<CalendarEvent> &members,
+                                                         const EventStore::NewEventTarget &target, QString &identifier)
 {
     QSet<QString> identifiers;
     for (const CalendarEvent &member : members)
@@ -1057,23 +1083,21 @@ std::optional<QString> LocalCalendarSync::seriesCalendar(const QList<CalendarEve
     if (identifiers.size() != 1)
         return std::nullopt; // partly unwritten, or one file per member: left as it is
     identifier = *identifiers.cbegin();
-    if (identifier.isEmpty()) {
-        if (!m_isEnabled || !m_newEventCalendarID || !isWritableCalendar(*m_newEventCalendarID))
-            return std::nullopt;
-        return m_newEventCalendarID;
-    }
+    if (identifier.isEmpty())
+        return calendarForNewEvent(target);
     const auto whole = m_database.event(identifier);
     if (!whole || !whole->recurrenceId || !isWritableCalendar(whole->calendarIdentifier))
         return std::nullopt;
     return whole->calendarIdentifier;
 }
 
-std::optional<QStringList> LocalCalendarSync::writeSeries(const QList<CalendarEvent> &members)
+std::optional<QStringList> LocalCalendarSync::writeSeries(const QList<CalendarEvent> &members,
+                                                          const EventStore::NewEventTarget &target)
 {
     if (!m_hasAccess || members.size() < 2)
         return std::nullopt;
     QString identifier;
-    const auto calendarId = seriesCalendar(members, identifier);
+    const auto calendarId = seriesCalendar(members, target, identifier);
     if (!calendarId)
         return std::nullopt;
     const Calendar cal = calendar();

@@ -5,6 +5,7 @@
 #include "calendarevent.h"
 #include "storedkeys.h"
 #include "calendarinfo.h"
+#include "eventstore.h"
 
 #include <QFuture>
 #include <QMetaObject>
@@ -142,13 +143,18 @@ public:
     // The write-back hooks.
     std::optional<DeviceEvent> findEvent(const QString &key);
     std::optional<QString> writeEvent(const CalendarEvent &event);
-    std::optional<QString> createEvent(const CalendarEvent &event);
+    // New events go to `target`, or without one to the calendar for new events.
+    std::optional<QString> createEvent(const CalendarEvent &event, const EventStore::NewEventTarget &target = std::nullopt);
     bool deleteEvent(const QString &key);
     // Writes a whole series as one repeating event: the members of a new series into the calendar
     // for new events, or those of a series already written whole into its file. Answers the
     // members' keys in their order; none when the series cannot be written so (the caller then
     // writes it member by member).
-    std::optional<QStringList> writeSeries(const QList<CalendarEvent> &members);
+    std::optional<QStringList> writeSeries(const QList<CalendarEvent> &members,
+                                           const EventStore::NewEventTarget &target = std::nullopt);
+    // The writable calendars as choices for a new event, each with its colour, and the calendar
+    // for new events.
+    EventStore::NewEventCalendarChoice newEventCalendarChoice() const;
 
 signals:
     void hasAccessChanged();
@@ -177,7 +183,10 @@ private:
     QSet<QString> shownIDs() { return m_chosenIDs ? *m_chosenIDs : defaultCalendarIDs(); }
     bool isWritableCalendar(const QString &calendarId);
     std::optional<DeviceEvent> save(const DeviceEvent &event);
-    std::optional<QString> seriesCalendar(const QList<CalendarEvent> &members, QString &identifier);
+    std::optional<QString> seriesCalendar(const QList<CalendarEvent> &members, const EventStore::NewEventTarget &target,
+                                          QString &identifier);
+    // The calendar a new event for `target` is written to; none when it stays in the store.
+    std::optional<QString> calendarForNewEvent(const EventStore::NewEventTarget &target);
     DateInterval importWindow() const;
     QList<DateInterval> coveredRanges() const;
     DateInterval browsedRange(QDate day, bool wholeYear) const;

@@ -12,6 +12,7 @@ Item {
 
     required property CalendarScreen screen
     property UserStore userStore
+    property QtObject onlineAccounts
     readonly property alias modePicker: picker
     readonly property alias searchField: search
     // Keys of the search field that move in or open its results, and its Escape.
@@ -116,6 +117,8 @@ Item {
             id: syncState
             objectName: "syncIndicator"
             store: toolbar.screen.store
+            onlineSyncing: toolbar.onlineAccounts ? toolbar.onlineAccounts.isSyncing : false
+            onlineError: toolbar.onlineAccounts ? toolbar.onlineAccounts.syncError : ""
         }
 
         // Activity while a synchronisation runs, a red mark while the last one failed, nothing

@@ -18,6 +18,8 @@ FocusScope {
     property EventStore store
     property UserStore userStore
     property PhotoStripStore photoStore
+    // The online calendar accounts (isSyncing, syncError), for the toolbar's indicator; optional.
+    property QtObject onlineAccounts
     readonly property alias screen: screen
     readonly property alias toolbar: toolbar
     readonly property alias editorSheet: editor
@@ -143,6 +145,7 @@ FocusScope {
                 Layout.fillWidth: true
                 screen: screen
                 userStore: root.userStore
+                onlineAccounts: root.onlineAccounts
                 onMenuTapped: root.menuTapped()
                 onAvatarTapped: root.avatarTapped()
                 onSyncStateTapped: root.settingsRequested()

@@ -17,17 +17,39 @@ void SyncIndicator::setStore(EventStore *store)
     update();
 }
 
+void SyncIndicator::setOnlineSyncing(bool syncing)
+{
+    if (syncing == m_onlineSyncing)
+        return;
+    m_onlineSyncing = syncing;
+    emit onlineChanged();
+    update();
+}
+
+void SyncIndicator::setOnlineError(const QString &error)
+{
+    if (error == m_onlineError)
+        return;
+    m_onlineError = error;
+    emit onlineChanged();
+    update();
+}
+
 void SyncIndicator::update()
 {
     State state = Hidden;
     QString toolTip;
-    if (m_store && m_store->isSyncing()) {
+    const bool googleSyncing = m_store && m_store->isSyncing();
+    if (googleSyncing || m_onlineSyncing) {
         // A pass that runs may clear the last error: activity wins.
         state = Syncing;
-        toolTip = QStringLiteral("Syncing with Google Calendar…");
+        toolTip = googleSyncing ? QStringLiteral("Syncing with Google Calendar…") : QStringLiteral("Syncing online calendars…");
     } else if (m_store && m_store->lastSyncError()) {
         state = Failed;
         toolTip = *m_store->lastSyncError();
+    } else if (!m_onlineError.isEmpty()) {
+        state = Failed;
+        toolTip = m_onlineError;
     }
     if (state == m_state && toolTip == m_toolTip)
         return;

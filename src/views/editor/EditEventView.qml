@@ -72,6 +72,39 @@ ModalSheet {
         id: form
         anchors.fill: parent
 
+        // The event is kept in two versions: the server's shows here, this computer's waits.
+        FormSection {
+            objectName: "conflictSection"
+            visible: backend.conflictText !== ""
+
+            FormRow {
+                Label {
+                    objectName: "conflictText"
+                    Layout.fillWidth: true
+                    text: backend.conflictText
+                    font: Theme.body
+                    color: Theme.red
+                    wrapMode: Text.Wrap
+                }
+            }
+            FormRow {
+                TextButton {
+                    objectName: "keepServerButton"
+                    Layout.fillWidth: true
+                    text: "Keep Server Version"
+                    onClicked: backend.keepServerVersion()
+                }
+            }
+            FormRow {
+                TextButton {
+                    objectName: "keepLocalButton"
+                    Layout.fillWidth: true
+                    text: "Keep This Computer's Version"
+                    onClicked: backend.keepThisComputersVersion()
+                }
+            }
+        }
+
         FormSection {
             title: "Event"
 
@@ -83,6 +116,20 @@ ModalSheet {
                     placeholderText: "Title"
                     text: backend.title
                     onTextEdited: backend.title = text
+                }
+            }
+            FormRow {
+                objectName: "calendarRow"
+                visible: backend.showsCalendarChoice
+                label: "Calendar"
+                PickerField {
+                    objectName: "calendarPicker"
+                    Accessible.name: "Calendar"
+                    implicitWidth: 280 // account names are long
+                    model: backend.calendarChoices.map((choice) => choice.title)
+                    dotColours: backend.calendarChoices.map((choice) => EventPalette.colourNamed(choice.colourName))
+                    currentIndex: backend.calendarIndex
+                    onActivated: (index) => backend.calendarIndex = index
                 }
             }
             FormRow {

@@ -9,6 +9,16 @@ import Dayloom.Ui
 ComboBox {
     id: control
 
+    // A colour dot before each choice (a colour per choice), or none when empty.
+    property var dotColours: []
+    readonly property bool showsDots: dotColours.length > 0
+
+    component ColourDot: Rectangle {
+        width: 10
+        height: 10
+        radius: width / 2
+    }
+
     // The picker closes its list when Return is released, so the release that follows an
     // opening press is kept from it.
     property bool openedByReturn: false
@@ -43,12 +53,23 @@ ComboBox {
         border.color: Theme.accent
     }
 
-    contentItem: Label {
-        text: control.displayText
-        font: control.font
-        color: Theme.primary
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+    contentItem: Row {
+        spacing: 8
+
+        ColourDot {
+            visible: control.showsDots
+            anchors.verticalCenter: parent.verticalCenter
+            color: control.dotColours[control.currentIndex] ?? "transparent"
+        }
+        Label {
+            width: parent.width - (control.showsDots ? 18 : 0)
+            height: parent.height
+            text: control.displayText
+            font: control.font
+            color: Theme.primary
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
     }
 
     indicator: SymbolIcon {
@@ -73,12 +94,22 @@ ComboBox {
         font: control.font
         highlighted: control.highlightedIndex === index
 
-        contentItem: Label {
-            text: choice.text
-            font: choice.font
-            color: choice.index === control.currentIndex ? Theme.accent : Theme.primary
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+        contentItem: Row {
+            spacing: 8
+
+            ColourDot {
+                visible: control.showsDots
+                anchors.verticalCenter: parent.verticalCenter
+                color: control.dotColours[choice.index] ?? "transparent"
+            }
+            Label {
+                width: parent.width - (control.showsDots ? 18 : 0)
+                text: choice.text
+                font: choice.font
+                color: choice.index === control.currentIndex ? Theme.accent : Theme.primary
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
         }
         background: Rectangle {
             radius: 6
@@ -88,7 +119,7 @@ ComboBox {
 
     popup: Popup {
         y: control.height + 4
-        width: Math.max(control.width, 200)
+        width: Math.max(control.width, control.showsDots ? 320 : 200)
         padding: 4
         implicitHeight: contentItem.implicitHeight + 2 * padding
 

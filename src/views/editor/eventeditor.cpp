@@ -117,12 +117,63 @@ void EventEditor::fill()
 {
     m_existingEvent = storedEvent(m_eventId);
     m_eventMissing = !m_eventId.isEmpty() && !m_existingEvent;
-    applyForm(m_existingEvent ? formForEvent(*m_existingEvent) : formForNewEvent());
+    const EventStore::NewEventCalendarChoice choice = m_store ? m_store->newEventCalendars()
+                                                              : EventStore::NewEventCalendarChoice();
+    m_calendarChoices = choice.calendars;
+    m_conflictText = m_store && m_existingEvent ? m_store->conflictOffer(*m_existingEvent).value_or(QString()) : QString();
+    Form form = m_existingEvent ? formForEvent(*m_existingEvent) : formForNewEvent();
+    form.calendarId = choice.defaultId;
+    applyForm(form);
     m_openedForm = m_form;
     updateSeriesCount();
     emit filled();
+    // Told again once the choices it indexes are there.
+    emit calendarIndexChanged();
     if (m_eventMissing)
         emit finished();
+}
+
+QVariantList EventEditor::calendarChoices() const
+{
+    QVariantList choices;
+    for (const EventStore::NewEventCalendar &calendar : m_calendarChoices)
+        choices.append(QVariantMap{{QStringLiteral("title"), calendar.title},
+                                   {QStringLiteral("colourName"), calendar.colourName}});
+    return choices;
+}
+
+int EventEditor::calendarIndex() const
+{
+    const auto found = std::find_if(m_calendarChoices.cbegin(), m_calendarChoices.cend(),
+                                    [this](const EventStore::NewEventCalendar &c) { return c.id == m_form.calendarId; });
+    return found == m_calendarChoices.cend() ? 0 : int(found - m_calendarChoices.cbegin());
+}
+
+void EventEditor::setCalendarIndex(int index)
+{
+    if (index < 0 || index >= m_calendarChoices.size())
+        return;
+    assign(m_form.calendarId, m_calendarChoices.at(index).id, &EventEditor::calendarIndexChanged);
+}
+
+void EventEditor::keepServerVersion()
+{
+    settleConflict(EventStore::ConflictAnswer::KeepServerVersion);
+}
+
+void EventEditor::keepThisComputersVersion()
+{
+    settleConflict(EventStore::ConflictAnswer::KeepThisComputersVersion);
+}
+
+// The calendar files change with the answer and the store follows them: the form, filled from
+// the version that lost or won, closes rather than saving over it.
+void EventEditor::settleConflict(EventStore::ConflictAnswer answer)
+{
+    if (!m_store || !m_existingEvent || m_conflictText.isEmpty())
+        return;
+    m_store->settleConflict(*m_existingEvent, answer);
+    emit finished();
 }
 
 EventEditor::Form EventEditor::initialForm() const
@@ -194,6 +245,7 @@ void EventEditor::applyForm(const Form &form)
     assign(m_form.applyToSeries, form.applyToSeries, &EventEditor::applyToSeriesChanged);
     assign(m_form.showDeleteChoice, form.showDeleteChoice, &EventEditor::showDeleteChoiceChanged);
     assign(m_form.reminders, form.reminders, &EventEditor::remindersChanged);
+    assign(m_form.calendarId, form.calendarId, &EventEditor::calendarIndexChanged);
     updateCanSave();
     updateEndMinimum();
     updateOccurrences();

@@ -94,6 +94,13 @@ class EventEditor : public QObject
     Q_PROPERTY(QString deleteAllText READ deleteAllText NOTIFY seriesCountChanged)
     Q_PROPERTY(bool showDeleteChoice READ showDeleteChoice NOTIFY showDeleteChoiceChanged)
 
+    // Where a new event goes: each choice as a map with the keys title and colourName.
+    Q_PROPERTY(QVariantList calendarChoices READ calendarChoices NOTIFY filled)
+    Q_PROPERTY(int calendarIndex READ calendarIndex WRITE setCalendarIndex NOTIFY calendarIndexChanged)
+    Q_PROPERTY(bool showsCalendarChoice READ showsCalendarChoice NOTIFY filled)
+    // Why the event is offered in two versions, or empty.
+    Q_PROPERTY(QString conflictText READ conflictText NOTIFY filled)
+
 public:
     // The choices of the "Type" picker, in order; "Class" and "Exam" are the school categories.
     static inline const QStringList kCategoryOptions = {
@@ -196,6 +203,15 @@ public:
     QString deleteAllText() const;
     bool showDeleteChoice() const { return m_form.showDeleteChoice; }
 
+    QVariantList calendarChoices() const;
+    int calendarIndex() const;
+    void setCalendarIndex(int index);
+    // Only a new event chooses, and only when there is more than one place to go.
+    bool showsCalendarChoice() const { return isNew() && m_calendarChoices.size() > 1; }
+    // The calendar a new event goes to; empty for the store's own events.
+    QString calendarId() const { return m_form.calendarId; }
+    QString conflictText() const { return m_conflictText; }
+
     // Resets the state to its initial values and fills it from the inputs.
     Q_INVOKABLE void fill();
     // Adds w (1 Sunday .. 7 Saturday) to the weekdays, or removes it unless it is the last one.
@@ -212,6 +228,9 @@ public:
     Q_INVOKABLE void deleteAllEvents();
     // Closes the delete choice without deleting.
     Q_INVOKABLE void dismissDeleteChoice();
+    // The answers to the conflict offer; each settles it, then finished().
+    Q_INVOKABLE void keepServerVersion();
+    Q_INVOKABLE void keepThisComputersVersion();
 
 signals:
     void storeChanged();
@@ -241,6 +260,7 @@ signals:
     void applyToSeriesChanged();
     void remindersChanged();
     void showDeleteChoiceChanged();
+    void calendarIndexChanged();
     // Save or a deletion is done: the editor closes.
     void finished();
 
@@ -267,6 +287,7 @@ private:
         bool applyToSeries = false;
         bool showDeleteChoice = false;
         QSet<int> reminders;
+        QString calendarId; // of a new event; empty for the store's own events
     };
 
     template<typename T>
@@ -291,6 +312,7 @@ private:
     void updateEndMinimum();
     void updateOccurrences();
     void updateSeriesCount();
+    void settleConflict(EventStore::ConflictAnswer answer);
 
     std::pair<Instant, Instant> normalizedTimes(const Form &form) const;
     CalendarEvent newEvent() const;
@@ -320,4 +342,6 @@ private:
     Instant m_endMinimum;
     int m_occurrenceCount = 1;
     int m_seriesCount = 1;
+    QList<EventStore::NewEventCalendar> m_calendarChoices;
+    QString m_conflictText;
 };

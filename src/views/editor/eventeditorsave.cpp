@@ -41,10 +41,14 @@ void EventEditor::save()
         return;
     if (!m_existingEvent) {
         const CalendarEvent event = newEvent();
+        // Left at its default, the choice follows "Save new events to" as the store knows it.
+        const EventStore::NewEventTarget target = m_form.calendarId == m_openedForm.calendarId
+                ? std::nullopt
+                : EventStore::NewEventTarget(m_form.calendarId);
         if (m_form.repeatRule == RepeatRule::never)
-            m_store->add(event);
+            m_store->add(event, target);
         else
-            m_store->addSeries(event, m_form.repeatRule, m_form.repeatWeekdays, m_form.repeatUntil);
+            m_store->addSeries(event, m_form.repeatRule, m_form.repeatWeekdays, m_form.repeatUntil, target);
     } else {
         const CalendarEvent event = editedEvent();
         if (m_form.applyToSeries && event.seriesId)
