@@ -25,6 +25,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 AppRoot *s_instance = nullptr;
 
@@ -210,6 +214,11 @@ void AppRoot::signedInChanged(bool signedIn)
 void AppRoot::startupSettled()
 {
     m_startupSettled = true;
+    // Loading the events and building the first views freed many small blocks that the allocator
+    // would otherwise keep for itself; they go back to the system once the start is over.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void AppRoot::applicationStateChanged(Qt::ApplicationState state)

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <vector>
 
 namespace EventCodec {
 
@@ -119,6 +120,33 @@ QString stringOr(const Value &object, const char *key, const QString &fallback)
     return optionalString(object, key).value_or(fallback);
 }
 
+// Colour and category names repeat across thousands of events: each distinct text read on this
+// thread is kept once and shared, sparing every later event an allocation and its memory.
+QString sharedStringOr(const Value &object, const char *key, const QString &fallback)
+{
+    const Value *value = member(object, key);
+    if (!value)
+        return fallback;
+    if (!value->IsString())
+        throw Malformed{};
+    struct Known
+    {
+        QByteArray utf8;
+        QString text;
+    };
+    thread_local std::vector<Known> known;
+    const QByteArrayView utf8(value->GetString(), qsizetype(value->GetStringLength()));
+    for (const Known &candidate : known) {
+        if (candidate.utf8 == utf8)
+            return candidate.text;
+    }
+    QString text = toQString(*value);
+    constexpr std::size_t kMostKnown = 32; // beyond a palette and a few categories
+    if (known.size() < kMostKnown)
+        known.push_back(Known{utf8.toByteArray(), text});
+    return text;
+}
+
 QString requiredString(const Value &object, const char *key)
 {
     const auto value = optionalString(object, key);
@@ -206,14 +234,15 @@ CalendarEvent readEvent(const Value &object)
     if (!object.IsObject())
         throw Malformed{};
     CalendarEvent event;
-    event.id = optionalUuid(object, "id").value_or(Uuid::create());
+    auto id = optionalUuid(object, "id");
+    event.id = id ? std::move(*id) : Uuid::create();
     event.title = requiredString(object, "title");
     event.date = requiredInstant(object, "date");
     event.startTime = requiredInstant(object, "startTime");
     event.endTime = requiredInstant(object, "endTime");
     event.isAllDay = optionalBool(object, "isAllDay").value_or(false);
     event.notes = stringOr(object, "notes", QString());
-    event.colorName = stringOr(object, "colorName", QStringLiteral("Peacock"));
+    event.colorName = sharedStringOr(object, "colorName", QStringLiteral("Peacock"));
     event.googleEventId = optionalString(object, "googleEventId");
     event.googleUpdated = optionalString(object, "googleUpdated");
     event.isDirty = optionalBool(object, "isDirty").value_or(!event.googleEventId.has_value());
@@ -221,7 +250,7 @@ CalendarEvent readEvent(const Value &object)
     event.localEventId = optionalString(object, StoredKeys::localEventIdMember);
     event.location = stringOr(object, "location", QString());
     event.instructor = stringOr(object, "instructor", QString());
-    event.category = stringOr(object, "category", QStringLiteral("Event"));
+    event.category = sharedStringOr(object, "category", QStringLiteral("Event"));
     event.seriesId = optionalUuid(object, "seriesId");
     event.reminderMinutes = reminderMinutes(object);
     return event;

@@ -70,6 +70,7 @@ void EventStore::loadRows(const StoredEventRows &stored)
 {
     m_events.reserve(stored.rows.size());
     m_positions.reserve(stored.rows.size());
+    m_idHashes.reserve(stored.rows.size());
     for (const StoredEventRow &row : stored.rows) {
         auto event = EventCodec::decodeEvent(row.data);
         if (!event) {
@@ -80,6 +81,7 @@ void EventStore::loadRows(const StoredEventRows &stored)
             continue;
         }
         event->id = row.id;
+        m_idHashes.append(qHash(event->id));
         m_events.append(std::move(*event));
         m_positions.append(row.position);
     }
@@ -132,7 +134,7 @@ bool EventStore::migrateFromPreferences(const StoredEventRows &stored, QStringLi
         if (const auto data = EventCodec::encodeEvent(m_events.at(i)))
             change.written.append(StoredEventRow{m_events.at(i).id, double(i), *data});
     }
-    m_indexById.clear();
+    rehashIds();
     m_dayIndex.invalidate();
     if (!m_rows.apply(change)) {
         // Kept in the old form; the next start tries again. Until then every change is held in
@@ -263,12 +265,20 @@ void EventStore::changedOne(const std::optional<CalendarEvent> &before, const st
 
 qsizetype EventStore::indexOfId(const QString &id) const
 {
-    if (m_indexById.isEmpty() && !m_events.isEmpty()) {
-        m_indexById.reserve(m_events.size());
-        for (qsizetype i = m_events.size() - 1; i >= 0; --i)
-            m_indexById.insert(m_events.at(i).id, i); // the first of equal ids wins
+    const size_t hash = qHash(id);
+    for (qsizetype i = 0; i < m_idHashes.size(); ++i) {
+        if (m_idHashes.at(i) == hash && m_events.at(i).id == id)
+            return i; // the first of equal ids wins
     }
-    return m_indexById.value(id, -1);
+    return -1;
+}
+
+void EventStore::rehashIds()
+{
+    m_idHashes.clear();
+    m_idHashes.reserve(m_events.size());
+    for (const CalendarEvent &event : std::as_const(m_events))
+        m_idHashes.append(qHash(event.id));
 }
 
 void EventStore::setEvents(QList<CalendarEvent> events)
@@ -330,7 +340,7 @@ void EventStore::setEvents(QList<CalendarEvent> events)
         if (!same)
             markWritten(i);
     }
-    m_indexById.clear();
+    rehashIds();
     m_dayIndex.invalidate();
     changed();
 }
@@ -342,7 +352,7 @@ void EventStore::setEventAt(qsizetype index, const CalendarEvent &event)
     const CalendarEvent before = m_events.at(index);
     m_events[index] = event;
     if (before.id != event.id) {
-        m_indexById.clear();
+        m_idHashes[index] = qHash(event.id);
         markRemoved(before.id);
     }
     markWritten(index);
@@ -404,7 +414,7 @@ void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)
     const CalendarEvent before = m_events.at(index);
     m_events[index] = event;
     if (before.id != event.id) {
-        m_indexById.clear();
+        m_idHashes[index] = qHash(event.id);
         markRemoved(before.id);
     }
     markWritten(index);
@@ -605,8 +615,7 @@ void EventStore::add(CalendarEvent event, const NewEventTarget &target)
     event.isDirty = !localId;
     m_events.append(std::move(event));
     m_positions.append(m_positions.isEmpty() ? 0 : std::floor(m_positions.constLast()) + 1);
-    if (!m_indexById.isEmpty() && !m_indexById.contains(m_events.constLast().id))
-        m_indexById.insert(m_events.constLast().id, m_events.size() - 1);
+    m_idHashes.append(qHash(m_events.constLast().id));
     markWritten(m_events.size() - 1);
     m_dayIndex.appended(m_events, m_calendar);
     record({{std::nullopt, m_events.constLast()}});
@@ -666,18 +675,19 @@ void EventStore::remove(const CalendarEvent &event)
     {
         const WriteBatch batch(*this);
         QList<CalendarEvent> storedCopies;
-        for (qsizetype i = m_events.size() - 1; i >= 0; --i) {
-            if (m_events.at(i).id != id)
+        const size_t hash = qHash(id);
+        for (qsizetype i = m_idHashes.size() - 1; i >= 0; --i) {
+            if (m_idHashes.at(i) != hash || m_events.at(i).id != id)
                 continue;
             storedCopies.prepend(m_events.takeAt(i));
             m_positions.removeAt(i);
+            m_idHashes.removeAt(i);
         }
         for (const CalendarEvent &stored : std::as_const(storedCopies))
             remoteIds.append(remoteIdsOf(stored));
         remoteIds.removeDuplicates();
         if (!storedCopies.isEmpty()) {
             removed = storedCopies.constFirst();
-            m_indexById.clear();
             m_dayIndex.invalidate(); // positions after the removed events moved
             markRemoved(id);
         }

@@ -316,6 +316,7 @@ private:
     void setSaveError(const QString &error);
     EventRowChange unsavedChange() const;
     qsizetype indexOfId(const QString &id) const;
+    void rehashIds();
     void anchorAllDayEvents(const QTimeZone &from);
     bool keepUnreadable(const QString &name, const QByteArray &bytes) const;
     GoogleSignInClient &signIn() const;
@@ -333,7 +334,9 @@ private:
     Calendar m_calendar;
     QList<CalendarEvent> m_events;
     QList<double> m_positions; // each event's row position, in list order
-    mutable QHash<QString, qsizetype> m_indexById; // empty: rebuilt on the next lookup
+    // Each event's qHash(id), in list order: finding an id reads this compact list instead of
+    // every event's string, and removing an event shifts it as cheaply as the positions.
+    QList<size_t> m_idHashes;
     QStringList m_pendingDeletes;
     std::optional<QString> m_syncedAccount;
     std::optional<QString> m_googleSyncToken;

@@ -129,6 +129,9 @@ std::optional<StoredEventRows> SqliteEventRowStore::load()
     }
     std::stable_sort(stored.rows.begin(), stored.rows.end(),
                      [](const StoredEventRow &a, const StoredEventRow &b) { return a.position < b.position; });
+    // Reading every row filled the page cache with the whole table; a later change touches a page
+    // or two, read again from the file when needed. The cache's memory goes back now.
+    sqlite3_db_release_memory(m_db);
     return stored;
 }
 

@@ -199,6 +199,13 @@ private slots:
         QVERIFY(Uuid::normalized(u"{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}"_qs).isEmpty());
         QVERIFY(Uuid::normalized(u"../../etc/passwd"_qs).isEmpty());
         QVERIFY(!Uuid::isCanonical(u"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"_qs));
+        // Texts of the canonical length that are no canonical UUID, whatever shortcut reads them.
+        for (const QString &notCanonical : {u"E621E1F8-C36C-495A-93FC-0C247A3E6E5G"_qs,
+                                            u"E621E1F8C-36C-495A-93FC-0C247A3E6E5F"_qs,
+                                            u"00000000-0000-0000-0000-000000000000"_qs}) {
+            QVERIFY2(!Uuid::isCanonical(notCanonical), qPrintable(notCanonical));
+        }
+        QVERIFY(Uuid::isCanonical(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_qs));
     }
 };
 
