@@ -21,8 +21,6 @@ Item {
     signal nudgeRequested(int key)
 
     activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: event.title
     Keys.onReturnPressed: tapped()
     Keys.onEnterPressed: tapped()
     Keys.onPressed: (key) => {
