@@ -307,6 +307,34 @@ private slots:
         QCOMPARE(reschedules, 3);
         QCOMPARE(storedEvents(), QList<CalendarEvent>{renamed});
     }
+
+    // Finding an event by id must follow removals (which shift the events behind) and ids
+    // replaced in place.
+    void eventsAreFoundByIdAfterRemovalsAndReplacements()
+    {
+        auto store = openStore();
+        QList<CalendarEvent> events;
+        for (const QString &title : {u"a"_qs, u"b"_qs, u"c"_qs})
+            events.append(timedEvent(title, at(QDate(2024, 3, 3)), at(QDate(2024, 3, 4))));
+        store->setEvents(events);
+        store->remove(events[0]);
+        CalendarEvent last = events[2];
+        last.title = u"c2"_qs;
+        store->update(last);
+        QCOMPARE(store->events().at(1).title, u"c2"_qs);
+
+        CalendarEvent replacement = timedEvent(u"new"_qs, at(QDate(2024, 3, 5)), at(QDate(2024, 3, 6)));
+        store->setEventAt(0, replacement);
+        replacement.title = u"new2"_qs;
+        store->update(replacement);
+        CalendarEvent gone = events[1];
+        gone.title = u"b2"_qs;
+        store->update(gone); // its id left the list with the replacement
+        QCOMPARE(store->events().size(), 2);
+        QCOMPARE(store->events().at(0).title, u"new2"_qs);
+        store->remove(last);
+        QCOMPARE(storedEvents(), QList<CalendarEvent>{store->events().constFirst()});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEventStore)
