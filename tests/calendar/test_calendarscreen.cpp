@@ -103,7 +103,8 @@ private slots:
         for (const QVariant &entry : CalendarScreen::shortcuts())
             keys << entry.toMap().value(u"keys"_qs).toString();
         for (const QString &expected : {u"Page Up"_qs, u"Page Down"_qs, u"T or Ctrl+T"_qs, u"Ctrl+N"_qs, u"Ctrl+Q"_qs,
-                                        u"Delete"_qs, u"F1 or Ctrl+?"_qs, u"F9"_qs, u"Ctrl+1"_qs, u"Ctrl+4"_qs})
+                                        u"Delete"_qs, u"F1 or Ctrl+?"_qs, u"F9"_qs, u"Ctrl+1"_qs, u"Ctrl+4"_qs,
+                                        u"Alt+Arrow keys"_qs, u"Ctrl+Z, Ctrl+Shift+Z"_qs})
             QVERIFY2(keys.contains(expected), qPrintable(expected));
         QCOMPARE(m_screen->modeToolTips(),
                  (QStringList{u"Day (Ctrl+1)"_qs, u"Week (Ctrl+2)"_qs, u"Month (Ctrl+3)"_qs, u"Year (Ctrl+4)"_qs}));

@@ -122,7 +122,8 @@ TestCase {
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         compare(t.fixture.startOf(t.id), new Date(2024, 2, 13, 9, 0))
-        tryVerify(() => chipIn(cellOf(t.grid, 13)) && chipIn(cellOf(t.grid, 13)).activeFocus)
+        tryVerify(() => chipIn(cellOf(t.grid, 13)) !== null)
+        chipIn(cellOf(t.grid, 13)).forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         compare(t.view.screen.editingEventId, t.id)
     }

@@ -74,6 +74,21 @@ TestCase {
         compare(t.fixture.startOf(t.id).getHours(), 9)
     }
 
+    function test_escapeLeavesADraggedBlockWhereItWas() {
+        const t = makeWeek()
+        const dentist = block(t.week)
+        const p = dentist.mapToItem(t.week, dentist.width / 2, 10)
+        mousePress(t.week, p.x, p.y)
+        for (let i = 1; i <= 6; ++i)
+            mouseMove(t.week, p.x, p.y + t.week.hourHeight * i / 6)
+        verify(dentist.dragging)
+        keyClick(Qt.Key_Escape)
+        compare(dentist.dragPreview, ({}))
+        mouseRelease(t.week, p.x, p.y + t.week.hourHeight)
+        compare(t.fixture.startOf(t.id).getHours(), 9)
+        compare(t.fixture.startOf(t.id).getMinutes(), 0)
+    }
+
     function test_dragOfTheBottomEdgeChangesTheEnd() {
         const t = makeWeek()
         const dentist = block(t.week)

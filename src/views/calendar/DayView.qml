@@ -49,6 +49,13 @@ FocusScope {
         editor.openForNewEvent(view.date, slot.start, slot.end)
     }
 
+    // The block made anew for the moved event takes the focus; a block made later (after a
+    // change from elsewhere) does not take it from whatever has it then.
+    function refocusAfterMove(eventId) {
+        refocusId = eventId
+        Qt.callLater(() => view.refocusId = "")
+    }
+
     function edit(eventId) {
         editingEventId = eventId
         editor.openForEvent(eventId)
@@ -286,7 +293,7 @@ FocusScope {
                         mover: eventMover
                         hourHeight: view.hourHeight
                         refocusId: view.refocusId
-                        onMoved: (eventId) => view.refocusId = eventId
+                        onMoved: (eventId) => view.refocusAfterMove(eventId)
                         onDraggingChanged: if (dragging) swipe.blockDragged = true
                         onClicked: view.edit(modelData.eventId)
                         onDeleteRequested: deleteQuestion.ask(modelData.eventId, modelData.title)

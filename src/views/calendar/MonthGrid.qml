@@ -70,8 +70,11 @@ Control {
         }
         if (kinds[key] < 0)
             return
+        // The chip made anew in the event's new day takes the focus; one made later (after a
+        // change from elsewhere) does not take it from whatever has it then.
         refocusId = event.eventId
         eventMover.nudge(event.eventId, kinds[key])
+        Qt.callLater(() => grid.refocusId = "")
     }
 
     focusPolicy: Qt.StrongFocus

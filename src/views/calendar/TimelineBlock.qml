@@ -13,26 +13,33 @@ AbstractButton {
     property var placed
 
     // Moving by hand, when a mover is given: a drag moves the block (across columns
-    // `columnWidth` wide, when not 0), its bottom edge changes the end, Alt with the arrow keys
-    // does the same by 15 minutes or a day. The view refocuses the block of `refocusId` after
-    // its events were laid out again.
+    // `columnWidth` wide, when not 0), its bottom edge changes the end, Escape during a drag
+    // leaves the event where it was; Alt with the arrow keys does the same by 15 minutes or a
+    // day. The view refocuses the block of `refocusId` made while its events are laid out again.
     property EventMover mover: null
     property real columnWidth: 0
     property real hourHeight: 64
     property string refocusId
     property var dragPreview: ({})
+    property bool dragCancelled: false
     readonly property bool dragging: moveDrag.active || resizeDrag.active
     signal moved(string eventId) // a nudge from the keyboard changed the event
 
     function previewDrag(handler, resize) {
+        if (block.dragCancelled)
+            return
+        if (!block.activeFocus)
+            block.forceActiveFocus(Qt.MouseFocusReason) // for Escape
         block.dragPreview = block.mover.preview(placed.eventId, handler.translation.x, handler.translation.y,
                                                 block.columnWidth, block.hourHeight, resize,
                                                 (handler.centroid.modifiers & Qt.ShiftModifier) !== 0)
     }
     function dropDrag(handler, resize) {
-        block.mover.drop(placed.eventId, handler.lastTranslation.x, handler.lastTranslation.y, block.columnWidth,
-                         block.hourHeight, resize, handler.fine)
+        if (!block.dragCancelled)
+            block.mover.drop(placed.eventId, handler.lastTranslation.x, handler.lastTranslation.y, block.columnWidth,
+                             block.hourHeight, resize, handler.fine)
         block.dragPreview = ({})
+        block.dragCancelled = false
     }
     function nudge(kind) {
         if (!block.mover)
@@ -67,6 +74,13 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     Keys.onDeletePressed: deleteRequested()
+    Keys.onEscapePressed: (event) => {
+        event.accepted = dragging && !dragCancelled
+        if (event.accepted) {
+            dragCancelled = true
+            dragPreview = ({})
+        }
+    }
     Keys.onPressed: (event) => {
         if (!(event.modifiers & Qt.AltModifier))
             return

@@ -32,6 +32,13 @@ FocusScope {
         hours.contentY = Math.max(-hours.topMargin, Math.min(target, hours.contentHeight - hours.height))
     }
 
+    // The block made anew for the moved event takes the focus; a block made later (after a
+    // change from elsewhere) does not take it from whatever has it then.
+    function refocusAfterMove(eventId) {
+        refocusId = eventId
+        Qt.callLater(() => view.refocusId = "")
+    }
+
     function createAt(day, hour) {
         const start = weekModel.slotStart(day, hour)
         if (!isNaN(start.getTime()))
@@ -285,7 +292,7 @@ FocusScope {
                         columnWidth: view.columnWidth
                         hourHeight: view.hourHeight
                         refocusId: view.refocusId
-                        onMoved: (eventId) => view.refocusId = eventId
+                        onMoved: (eventId) => view.refocusAfterMove(eventId)
                         onClicked: view.screen.edit(placed.eventId)
                         onDeleteRequested: deleteQuestion.ask(placed.eventId, placed.title)
                     }

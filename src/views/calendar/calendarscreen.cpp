@@ -364,9 +364,13 @@ QVariantList CalendarScreen::shortcuts()
          << entry(QStringLiteral("Left, Right"), QStringLiteral("Previous and next day in Day view"))
          << entry(QStringLiteral("Return"), QStringLiteral("Open the selected day, or the focused event"))
          << entry(QStringLiteral("Space or Return"), QStringLiteral("Press the focused button"))
-         << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event, after asking"))
+         << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event (it asks first where undo cannot bring it back)"))
+         << entry(QStringLiteral("Alt+Arrow keys"),
+                  QStringLiteral("Move the focused event by 15 minutes or a day (a week up or down in the month)"))
+         << entry(QStringLiteral("Alt+Shift+Up, Down"), QStringLiteral("Change the focused event's end"))
+         << entry(QStringLiteral("Ctrl+Z, Ctrl+Shift+Z"), QStringLiteral("Undo and redo the last change"))
          << entry(QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Move between controls and events"))
-         << entry(QStringLiteral("Escape"), QStringLiteral("Close the editor or a dialog"))
+         << entry(QStringLiteral("Escape"), QStringLiteral("Close the editor or a dialog, or cancel a drag"))
          << entry(QStringLiteral("Ctrl+F"), QStringLiteral("Find events; Up, Down and Return open one"))
          << entry(QStringLiteral("Ctrl+O"), QStringLiteral("Import a calendar file")) // handled by the main view
          << entry(QStringLiteral("F9"), QStringLiteral("Show or hide the menu")) // handled by the main view
