@@ -69,6 +69,9 @@ Control {
                 text: modelData
                 Accessible.name: modelData
                 onClicked: selection.choose(index)
+                // A screen reader's press or toggle chooses the segment as a click does.
+                Accessible.onPressAction: selection.choose(index)
+                Accessible.onToggleAction: selection.choose(index)
                 ToolTip.visible: hovered && index < control.toolTips.length
                 ToolTip.delay: 600
                 ToolTip.text: index < control.toolTips.length ? control.toolTips[index] : ""

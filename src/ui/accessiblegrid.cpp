@@ -53,7 +53,7 @@ public:
 
     QAccessibleInterface *focusChild() const override
     {
-        if (!m_grid || !item() || !item()->hasActiveFocus())
+        if (!m_grid || !item() || !m_grid->hasKeyboard())
             return nullptr;
         return child(m_grid->currentIndex());
     }
@@ -228,6 +228,20 @@ void AccessibleGrid::setName(const QString &name)
     emit nameChanged();
 }
 
+void AccessibleGrid::setKeyboardItem(QQuickItem *item)
+{
+    if (item == m_keyboardItem)
+        return;
+    m_keyboardItem = item;
+    emit keyboardItemChanged();
+}
+
+bool AccessibleGrid::hasKeyboard() const
+{
+    const QQuickItem *item = m_keyboardItem ? m_keyboardItem.data() : m_target.data();
+    return item && item->hasActiveFocus();
+}
+
 int AccessibleGrid::cellCount() const
 {
     return m_cells ? m_cells->property("count").toInt() : 0;
@@ -261,7 +275,7 @@ int AccessibleGrid::indexOfCell(const QObject *cell) const
 
 void AccessibleGrid::announceCurrentCell()
 {
-    if (!QAccessible::isActive() || !m_target || !m_target->hasActiveFocus())
+    if (!QAccessible::isActive() || !hasKeyboard())
         return;
     if (QQuickItem *cell = cellItem(m_currentIndex)) {
         QAccessibleEvent event(cell, QAccessible::Focus);

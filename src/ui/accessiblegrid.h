@@ -23,6 +23,9 @@ class AccessibleGrid : public QObject
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    // The item that takes the arrow keys for this grid when that is not the target itself (the
+    // year view's scroll area holds the keyboard for all its month tables).
+    Q_PROPERTY(QQuickItem *keyboardItem READ keyboardItem WRITE setKeyboardItem NOTIFY keyboardItemChanged)
 
 public:
     explicit AccessibleGrid(QObject *parent = nullptr);
@@ -39,6 +42,10 @@ public:
     void setCurrentIndex(int index);
     QString name() const { return m_name; }
     void setName(const QString &name);
+    QQuickItem *keyboardItem() const { return m_keyboardItem; }
+    void setKeyboardItem(QQuickItem *item);
+    // Whether the arrow keys of this grid go to it now.
+    bool hasKeyboard() const;
 
     int cellCount() const;
     int rowCount() const;
@@ -55,6 +62,7 @@ signals:
     void columnsChanged();
     void currentIndexChanged();
     void nameChanged();
+    void keyboardItemChanged();
 
 private:
     void announceCurrentCell();
@@ -68,4 +76,5 @@ private:
     int m_columns = 7;
     int m_currentIndex = -1;
     QString m_name;
+    QPointer<QQuickItem> m_keyboardItem;
 };

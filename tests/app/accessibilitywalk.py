@@ -15,6 +15,7 @@ is stopped on the way out, whatever happened.
   accessibilitywalk.py DAYLOOM_BINARY
 """
 
+import calendar
 import datetime
 import importlib.util
 import os
@@ -327,6 +328,38 @@ def check_grid_arrows(bus, pyatspi, today, problems):
         problems.append("Right in the month grid focused %r, not the next day as selected" % name)
 
 
+def press(node):
+    """Does the object's press action, as an assistive tool's "click" does."""
+    action = node.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    action.doAction(names.index("press") if "press" in names else 0)
+
+
+def check_year_tables(bus, pyatspi, frame, today, problems):
+    """In Year mode each month card is a table named by its month, its days named."""
+    showing = lambda: [n for n in walk(frame()) if n.getState().contains(pyatspi.STATE_SHOWING)]
+    year = [n for n in showing() if n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name == "Year"]
+    if not year:
+        problems.append("no Year choice to press")
+        return
+    press(year[0])
+    tables = lambda: [n for n in showing() if n.getRole() == pyatspi.ROLE_TABLE]
+    if not bus.pump(5, lambda: any(t.name == today.strftime("%B") for t in tables())):
+        problems.append("Year mode shows no table named %r: %r" % (today.strftime("%B"), [t.name for t in tables()]))
+        return
+    table = next(t for t in tables() if t.name == today.strftime("%B"))
+    days = [table.getChildAtIndex(i).name for i in range(table.childCount)]
+    days = [d for d in days if d]
+    if len(days) != calendar.monthrange(today.year, today.month)[1]:
+        problems.append("the year's %s table names %d days" % (table.name, len(days)))
+    if not any("3 events, today" in d for d in days):
+        problems.append("no day of the year's %s table reads as today: %r" % (table.name, days))
+    month = [n for n in showing() if n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name == "Month"]
+    if month:
+        press(month[0])
+        bus.pump(1)
+
+
 def dialog_ancestor(pyatspi, node):
     while node is not None:
         if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
@@ -400,6 +433,7 @@ def run(dayloom, scratch):
     check_month_table(pyatspi, showing, today, problems)
     check_tab_order(bus, pyatspi, problems)
     check_grid_arrows(bus, pyatspi, today, problems)
+    check_year_tables(bus, pyatspi, frame, today, problems)
     check_editor_dialog(bus, pyatspi, problems)
     if app.poll() is not None:
         problems.append("Dayloom exited with %d during the walk" % app.returncode)

@@ -12,11 +12,18 @@ Item {
     required property bool inMonth
     required property int mark // YearDayMark: 0 none, 1 events, 2 today
     required property bool isSelected
+    required property string spokenText
     property bool focusRingShown: false
     signal tapped()
 
     objectName: inMonth ? "yearDay" + text : ""
     height: 24
+    // Places outside the month are blank and say nothing.
+    Accessible.ignored: !inMonth
+    Accessible.role: Accessible.Cell
+    Accessible.name: spokenText
+    Accessible.selected: isSelected
+    Accessible.selectable: true
 
     Rectangle {
         objectName: "mark"
@@ -36,6 +43,7 @@ Item {
         anchors.centerIn: parent
         visible: cell.inMonth
         text: cell.text
+        Accessible.ignored: true // the cell's name says the day
         font: Theme.caption
         color: cell.mark === 2 ? Theme.white : Theme.primary
     }

@@ -97,9 +97,22 @@ ScrollView {
                 }
 
                 Grid {
+                    id: dayPlaces
                     columns: 7
+                    Accessible.role: Accessible.Table
+                    Accessible.name: card.title
+
+                    AccessibleGrid {
+                        target: dayPlaces
+                        cells: dayRepeater
+                        columns: 7
+                        keyboardItem: grid
+                        currentIndex: card.days.selectedIndex
+                        name: card.title
+                    }
 
                     Repeater {
+                        id: dayRepeater
                         model: card.days
                         delegate: YearDayCell {
                             width: grid.cardWidth / 7

@@ -2,6 +2,9 @@
 
 #include "calendarformat.h"
 #include "clock.h"
+#include "spokentext.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,12 @@ YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents)
 void YearMonthModel::setPlaces(QList<Place> places)
 {
     replaceRows(m_places, std::move(places));
+    const auto selected = std::find_if(m_places.cbegin(), m_places.cend(), [](const Place &place) { return place.isSelected; });
+    const int selectedIndex = selected == m_places.cend() ? -1 : int(selected - m_places.cbegin());
+    if (selectedIndex != m_selectedIndex) {
+        m_selectedIndex = selectedIndex;
+        emit selectedIndexChanged();
+    }
 }
 
 int YearMonthModel::rowCount(const QModelIndex &parent) const
@@ -62,6 +71,7 @@ QVariant YearMonthModel::data(const QModelIndex &index, int role) const
     case InMonthRole: return place.inMonth;
     case MarkRole: return int(place.mark);
     case IsSelectedRole: return place.isSelected;
+    case SpokenTextRole: return place.spokenText;
     default: return {};
     }
 }
@@ -70,6 +80,7 @@ QHash<int, QByteArray> YearMonthModel::roleNames() const
 {
     return {
             {DateRole, "date"}, {TextRole, "text"}, {InMonthRole, "inMonth"}, {MarkRole, "mark"}, {IsSelectedRole, "isSelected"},
+            {SpokenTextRole, "spokenText"},
     };
 }
 
@@ -121,8 +132,10 @@ void YearGridModel::refresh()
                 // Only days of the month are asked about: the others are blank places.
                 place.date = calendar.startOfDay(date);
                 place.text = QString::number(date.day());
-                place.mark = yearDayMark(date == today, events.visibleEventsForDay(date).size());
+                const qsizetype dayEvents = events.visibleEventsForDay(date).size();
+                place.mark = yearDayMark(date == today, dayEvents);
                 place.isSelected = date == selected;
+                place.spokenText = SpokenText::day(place.date, int(dayEvents), date == today, place.isSelected, calendar);
             }
             places.append(place);
         }

@@ -24,14 +24,16 @@ enum class YearDayMark { None, Events, Today };
 YearDayMark yearDayMark(bool isToday, qsizetype visibleEvents);
 
 // The places of one year card, a row each: date, text (the day number; empty outside the month),
-// inMonth, mark (YearDayMark) and isSelected. A refresh redraws only the places that changed.
+// inMonth, mark (YearDayMark), isSelected and spokenText. A refresh redraws only the places that changed.
 class YearMonthModel : public RowListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
+    // The row of the selected day, -1 when it is in another month.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
 
 public:
-    enum Role { DateRole = Qt::UserRole + 1, TextRole, InMonthRole, MarkRole, IsSelectedRole };
+    enum Role { DateRole = Qt::UserRole + 1, TextRole, InMonthRole, MarkRole, IsSelectedRole, SpokenTextRole };
 
     struct Place
     {
@@ -40,6 +42,7 @@ public:
         bool inMonth = false;
         YearDayMark mark = YearDayMark::None;
         bool isSelected = false;
+        QString spokenText; // what a screen reader says for the day
 
         bool operator==(const Place &) const = default;
     };
@@ -48,13 +51,18 @@ public:
 
     const QList<Place> &places() const { return m_places; }
     void setPlaces(QList<Place> places);
+    int selectedIndex() const { return m_selectedIndex; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+signals:
+    void selectedIndexChanged();
+
 private:
     QList<Place> m_places;
+    int m_selectedIndex = -1;
 };
 
 // The twelve month cards of the year view, January to December of the selected date's year. A
