@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Header = std::pair<QByteArray, QByteArray>;
@@ -36,12 +38,16 @@ struct FileStamp
 // same time: a stamp that recent is not kept, so the next pass compares the content instead.
 constexpr qint64 kRecentWriteMs = 2000;
 
-FileStamp stampOf(const QFileInfo &file)
+// Read with stat: a QDateTime per file, in local time, cost more than the rest of a quiet pass.
+FileStamp stampOf(const QString &path)
 {
-    const qint64 modified = file.lastModified().toMSecsSinceEpoch();
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
     if (modified > QDateTime::currentMSecsSinceEpoch() - kRecentWriteMs)
         return {};
-    return {file.size(), modified};
+    return {qint64(info.st_size), modified};
 }
 
 bool hasStamp(const CaldavItemState &entry, const FileStamp &stamp)
@@ -354,7 +360,7 @@ void CaldavCalendarSync::acceptServerVersion(const QString &fileName, const QStr
         m_writeError = failed;
         return;
     }
-    m_state.items.insert(fileName, itemState(href, fetched.etag, fetched.data, stampOf(QFileInfo(filePath(fileName)))));
+    m_state.items.insert(fileName, itemState(href, fetched.etag, fetched.data, stampOf(filePath(fileName))));
     ++m_report.downloaded;
 }
 
@@ -451,20 +457,20 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::applyServerChanges(Li
 QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::uploadLocalChanges()
 {
     QSet<QString> present;
-    const QFileInfoList files = QDir(m_folderPath).entryInfoList(QDir::Files);
-    for (const QFileInfo &file : files) {
-        const QString fileName = file.fileName();
+    const QStringList names = QDir(m_folderPath).entryList(QDir::Files);
+    for (const QString &fileName : names) {
         if (!CaldavFiles::isItemFileName(fileName))
             continue;
         present.insert(fileName);
         // A file known to the server and showing the size and time it had when it last matched
         // is not read again.
-        const FileStamp stamp = stampOf(file);
+        const QString path = filePath(fileName);
+        const FileStamp stamp = stampOf(path);
         const auto entry = m_state.items.constFind(fileName);
         const bool confirmed = entry != m_state.items.cend() && !entry->etag.isEmpty();
         if (confirmed && hasStamp(*entry, stamp))
             continue;
-        const auto data = CaldavFiles::read(file.filePath());
+        const auto data = CaldavFiles::read(path);
         if (!data)
             continue;
         if (confirmed && entry->hash == CaldavFiles::contentHash(*data)) {
