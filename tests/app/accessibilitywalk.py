@@ -22,6 +22,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -106,18 +107,35 @@ def seed_home(dayloom, env, scratch, today):
         db.execute("INSERT OR REPLACE INTO preferences VALUES ('dayloom.isLoggedIn', 2, 1)")
 
 
+def accepts_clients(socket_path):
+    """Whether an X server accepts a client on the socket now: the connection set-up, little
+    endian, protocol 11.0, no authorisation, answered with success (first byte 1)."""
+    for _ in range(20):
+        with socket.socket(socket.AF_UNIX) as probe:
+            probe.settimeout(2)
+            try:
+                probe.connect(socket_path)
+                probe.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")
+                if probe.recv(1) == b"\x01":
+                    return True
+            except OSError:
+                pass
+        time.sleep(0.1)
+    return False
+
+
 def start_display(env):
     """A virtual display of its own; Xvfb picks a free number and says which once it listens."""
     for _ in range(3):
         read_end, write_end = os.pipe()
         server = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                       env, pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+                       env, pass_fds=(write_end,), stderr=open(os.path.join(env["HOME"], "xvfb.log"), "a"))
         os.close(write_end)
         with os.fdopen(read_end) as answer:
             number = answer.readline().strip()
         time.sleep(0.3)
         # Another server starting at the same moment can take the number; then try again.
-        if number and server.poll() is None and os.path.exists("/tmp/.X11-unix/X" + number):
+        if number and server.poll() is None and accepts_clients("/tmp/.X11-unix/X" + number):
             return ":" + number
     raise SystemExit("FAIL: Xvfb gave no display")
 
@@ -405,9 +423,16 @@ def run(dayloom, scratch):
 
     app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software")
-    app = start([dayloom], app_env)
-    bus = Bus(pyatspi, app.pid)
-    if not bus.pump(40, lambda: bus.application() is not None and app.poll() is None):
+    # On a loaded machine the display has been seen to go away as the application connected:
+    # an application that exits before it appears gets one more try on a fresh display.
+    for attempt in range(2):
+        app = start([dayloom], app_env)
+        bus = Bus(pyatspi, app.pid)
+        bus.pump(40, lambda: bus.application() is not None or app.poll() is not None)
+        if app.poll() is None or attempt == 1:
+            break
+        app_env["DISPLAY"] = env["DISPLAY"] = start_display(env)
+    if bus.application() is None or app.poll() is not None:
         raise SystemExit("FAIL: Dayloom did not appear on the accessibility bus")
     application = bus.application()
 
@@ -454,10 +479,14 @@ def main():
     if not os.access(BUS_LAUNCHER, os.X_OK):
         skip("at-spi2-core is not installed")
     scratch = tempfile.mkdtemp(prefix="dayloom-a11y-")
+    status = 1
     try:
         status = run(os.path.abspath(sys.argv[1]), scratch)
     finally:
         stop_all()
+        xvfb_log = os.path.join(scratch, "xvfb.log")
+        if status != 0 and os.path.exists(xvfb_log):
+            print("Xvfb said:\n" + open(xvfb_log).read())
         shutil.rmtree(scratch, ignore_errors=True)
     print("ok" if status == 0 else "failed")
     sys.exit(status)
