@@ -19,6 +19,7 @@ import calendar
 import datetime
 import importlib.util
 import os
+import random
 import re
 import shutil
 import signal
@@ -110,7 +111,7 @@ def seed_home(dayloom, env, scratch, today):
 def accepts_clients(socket_path):
     """Whether an X server accepts a client on the socket now: the connection set-up, little
     endian, protocol 11.0, no authorisation, answered with success (first byte 1)."""
-    for _ in range(20):
+    for _ in range(50):
         with socket.socket(socket.AF_UNIX) as probe:
             probe.settimeout(2)
             try:
@@ -125,18 +126,20 @@ def accepts_clients(socket_path):
 
 
 def start_display(env):
-    """A virtual display of its own; Xvfb picks a free number and says which once it listens."""
-    for _ in range(3):
-        read_end, write_end = os.pipe()
-        server = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                       env, pass_fds=(write_end,), stderr=open(os.path.join(env["HOME"], "xvfb.log"), "a"))
-        os.close(write_end)
-        with os.fdopen(read_end) as answer:
-            number = answer.readline().strip()
-        time.sleep(0.3)
-        # Another server starting at the same moment can take the number; then try again.
-        if number and server.poll() is None and accepts_clients("/tmp/.X11-unix/X" + number):
+    """A virtual display of its own, on a number picked at random far from the usual ones: a
+    server of another session on :0 or :1 can answer on the same socket and then go away."""
+    log_path = os.path.join(env["HOME"], "xvfb.log")
+    for _ in range(5):
+        number = str(random.randint(100, 999))
+        socket_path = "/tmp/.X11-unix/X" + number
+        if os.path.exists(socket_path) or os.path.exists("/tmp/.X%s-lock" % number):
+            continue
+        with open(log_path, "a") as log:
+            server = start(["Xvfb", ":" + number, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+                           env, stderr=log)
+        if accepts_clients(socket_path) and server.poll() is None:
             return ":" + number
+        server.kill()
     raise SystemExit("FAIL: Xvfb gave no display")
 
 
@@ -423,16 +426,9 @@ def run(dayloom, scratch):
 
     app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software")
-    # On a loaded machine the display has been seen to go away as the application connected:
-    # an application that exits before it appears gets one more try on a fresh display.
-    for attempt in range(2):
-        app = start([dayloom], app_env)
-        bus = Bus(pyatspi, app.pid)
-        bus.pump(40, lambda: bus.application() is not None or app.poll() is not None)
-        if app.poll() is None or attempt == 1:
-            break
-        app_env["DISPLAY"] = env["DISPLAY"] = start_display(env)
-    if bus.application() is None or app.poll() is not None:
+    app = start([dayloom], app_env)
+    bus = Bus(pyatspi, app.pid)
+    if not bus.pump(40, lambda: bus.application() is not None and app.poll() is None):
         raise SystemExit("FAIL: Dayloom did not appear on the accessibility bus")
     application = bus.application()
 
