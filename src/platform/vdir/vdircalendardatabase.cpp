@@ -17,7 +17,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -433,21 +432,6 @@ void VdirCalendarDatabase::refreshSourcesIfNecessary()
 
 // ---- reading
 
-// Size, time and inode tell a changed file from the one read before; atomic replacement gives a
-// new inode even within the same nanosecond.
-std::optional<VdirCalendarDatabase::FileStamp> VdirCalendarDatabase::stampOf(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info{};
-    if (::lstat(name.constData(), &info) != 0)
-        return std::nullopt;
-    const bool isLink = S_ISLNK(info.st_mode);
-    if ((isLink && ::stat(name.constData(), &info) != 0) || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return FileStamp{qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size),
-                     quint64(info.st_ino), isLink};
-}
-
 namespace {
 
 // The bytes of an item file, or why they cannot be had.
@@ -484,7 +468,7 @@ QStringList VdirCalendarDatabase::itemFileNames(const QString &calendarPath) con
 VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entry, const QString &path,
                                                                  const QString &root)
 {
-    const auto stamp = stampOf(path);
+    const auto stamp = fileStampOf(path);
     if (!stamp)
         return CachedItem{};
     if (entry.stamp == *stamp)
@@ -540,7 +524,7 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
             stale.append({name, CachedItem{}});
             continue;
         }
-        const auto stamp = stampOf(folder.path + u'/' + name);
+        const auto stamp = fileStampOf(folder.path + u'/' + name);
         if (!stamp || !(found->stamp == *stamp))
             stale.append({name, *found});
     }
@@ -783,7 +767,7 @@ bool VdirCalendarDatabase::isUnchanged(const Change &change)
 {
     if (m_beforeReplace)
         m_beforeReplace(change.file.path);
-    const auto stamp = stampOf(change.file.path);
+    const auto stamp = fileStampOf(change.file.path);
     if (!stamp || !(*stamp == change.stamp))
         return false;
     const auto data = readItemFile(change.file.path);
@@ -803,7 +787,7 @@ std::variant<VdirCalendarDatabase::Change, CalendarDatabaseError> VdirCalendarDa
         return readOnlyCalendar();
     if (!QFileInfo(file.path).isWritable())
         return error(QStringLiteral("The event's file is read-only."));
-    const auto stamp = stampOf(file.path);
+    const auto stamp = fileStampOf(file.path);
     if (!stamp)
         return eventGone();
     auto data = readItemFile(file.path);

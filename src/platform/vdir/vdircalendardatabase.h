@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "calendardatabase.h"
+#include "filestamp.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -115,14 +116,6 @@ private:
         QString fileName;
         QString path;
     };
-    struct FileStamp
-    {
-        qint64 modified = 0; // nanoseconds
-        qint64 size = 0;
-        quint64 inode = 0;
-        bool isLink = false;
-        bool operator==(const FileStamp &) const = default;
-    };
     struct CachedItem
     {
         FileStamp stamp;
@@ -161,7 +154,6 @@ private:
                                                                     const QString &fileName);
     std::variant<EventFile, CalendarDatabaseError> locateEvent(const QString &identifier);
 
-    static std::optional<FileStamp> stampOf(const QString &path);
     QStringList itemFileNames(const QString &calendarPath) const;
     CachedItem refreshed(CachedItem entry, const QString &path, const QString &root);
     bool refreshFolder(const CalendarFolder &folder, const QString &root);

@@ -1,14 +1,13 @@
 #include "caldavcalendarsync.h"
 
 #include "davxml.h"
+#include "filestamp.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -28,7 +27,7 @@ Headers depthZero()
 }
 
 // A file's size and modification time: while both stay, its content is taken as unchanged.
-struct FileStamp
+struct ItemStamp
 {
     qint64 size = -1;
     qint64 modified = -1;
@@ -38,19 +37,19 @@ struct FileStamp
 // same time: a stamp that recent is not kept, so the next pass compares the content instead.
 constexpr qint64 kRecentWriteMs = 2000;
 
-// Read with stat: a QDateTime per file, in local time, cost more than the rest of a quiet pass.
-FileStamp stampOf(const QString &path)
+// Without a QDateTime per file: one in local time cost more than the rest of a quiet pass.
+ItemStamp stampOf(const QString &path)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    const auto stamp = fileStampOf(path);
+    if (!stamp)
         return {};
-    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    const qint64 modified = stamp->modified / 1000000;
     if (modified > QDateTime::currentMSecsSinceEpoch() - kRecentWriteMs)
         return {};
-    return {qint64(info.st_size), modified};
+    return {stamp->size, modified};
 }
 
-bool hasStamp(const CaldavItemState &entry, const FileStamp &stamp)
+bool hasStamp(const CaldavItemState &entry, const ItemStamp &stamp)
 {
     return entry.size >= 0 && entry.size == stamp.size && entry.modified == stamp.modified;
 }
@@ -97,7 +96,7 @@ bool sameContent(const QByteArray &a, const QByteArray &b)
     return x.trimmed() == y.trimmed();
 }
 
-CaldavItemState itemState(const QString &href, const QString &etag, const QByteArray &data, FileStamp stamp)
+CaldavItemState itemState(const QString &href, const QString &etag, const QByteArray &data, ItemStamp stamp)
 {
     return CaldavItemState{href, etag, CaldavFiles::contentHash(data), stamp.size, stamp.modified};
 }
@@ -465,7 +464,7 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::uploadLocalChanges()
         // A file known to the server and showing the size and time it had when it last matched
         // is not read again.
         const QString path = filePath(fileName);
-        const FileStamp stamp = stampOf(path);
+        const ItemStamp stamp = stampOf(path);
         const auto entry = m_state.items.constFind(fileName);
         const bool confirmed = entry != m_state.items.cend() && !entry->etag.isEmpty();
         if (confirmed && hasStamp(*entry, stamp))
