@@ -92,7 +92,7 @@ def write_fixture(folder, today):
     return path
 
 
-def seed_home(dayloom, env, scratch, today):
+def prepare_scratch_home(dayloom, env, scratch, today):
     """Imports the fixture and marks somebody as signed in without Google."""
     quiet = dict(env, DISPLAY="", WAYLAND_DISPLAY="")
     subprocess.run([dayloom, "--import", write_fixture(scratch, today)], env=quiet, check=True,
@@ -413,7 +413,7 @@ def run(dayloom, scratch):
     }
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     today = datetime.datetime.now(zoneinfo.ZoneInfo(env["TZ"])).date()  # the application's today
-    seed_home(dayloom, env, scratch, today)
+    prepare_scratch_home(dayloom, env, scratch, today)
 
     env["DISPLAY"] = start_display(env)
     env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(env)
