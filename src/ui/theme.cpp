@@ -3,7 +3,12 @@
 #include "desktopappearance.h"
 #include "palette.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,10 +44,28 @@ QColor labelGrey(bool dark, float opacity)
 
 }
 
-Theme::Theme(QObject *parent) : QObject(parent)
+Theme::Theme(QObject *parent) : Theme(desktopTextScale(), parent) {}
+
+Theme::Theme(qreal textScale, QObject *parent) : QObject(parent), m_textScale(textScaleForDpi(textScale * 96))
 {
     followAppearance();
     connect(&DesktopAppearance::shared(), &DesktopAppearance::prefersDarkChanged, this, &Theme::followAppearance);
+}
+
+qreal Theme::desktopTextScale()
+{
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
+                                                                                          : nullptr;
+    return screen ? textScaleForDpi(screen->logicalDotsPerInchY()) : 1.0;
+}
+
+qreal Theme::textScaleForDpi(qreal dpi)
+{
+    // Below half or beyond four times the normal size nothing fits any more; such a resolution is
+    // a wrong setting rather than a wish.
+    if (!std::isfinite(dpi) || dpi <= 0)
+        return 1.0;
+    return std::clamp(dpi / 96.0, 0.5, 4.0);
 }
 
 void Theme::followAppearance()
@@ -148,7 +171,12 @@ QFont Theme::font(TextStyle style, int weight) const
 QFont Theme::systemFont(qreal size, int weight) const
 {
     QFont result;
-    result.setPixelSize(qMax(1, qRound(size)));
+    result.setPixelSize(qMax(1, qRound(size * m_textScale)));
     result.setWeight(QFont::Weight(weight));
     return result;
+}
+
+qreal Theme::scaled(qreal length) const
+{
+    return std::round(length * m_textScale);
 }

@@ -6,8 +6,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // Colours, text styles and a few metrics of the interface, so that no view carries a literal
-// colour or font size. Sizes are device-independent pixels. The system colours have a light and a
-// dark value and follow the desktop's style (DesktopAppearance); the accent and white stay.
+// colour or font size. Sizes are device-independent pixels at the desktop's normal text size; the
+// text styles grow with the desktop's text size (textScale), and so must every length that holds
+// text: `height: Theme.scaled(44)`. The system colours have a light and a dark value and follow the
+// desktop's style (DesktopAppearance); the accent and white stay.
 //   Label { font: Theme.headline; color: Theme.secondary }
 //   Label { font: Theme.font(Theme.Subheadline, Font.DemiBold) }
 class Theme : public QObject
@@ -47,6 +49,8 @@ class Theme : public QObject
     Q_PROPERTY(QFont footnote READ footnote CONSTANT)
     Q_PROPERTY(QFont caption READ caption CONSTANT)
     Q_PROPERTY(QFont caption2 READ caption2 CONSTANT)
+    // How much larger than normal the desktop shows text: 1 normally, 2 at 200 %. Read at start.
+    Q_PROPERTY(qreal textScale READ textScale CONSTANT)
     Q_PROPERTY(int bodySize READ bodySize CONSTANT)
     Q_PROPERTY(int titleSize READ titleSize CONSTANT)
 
@@ -71,6 +75,14 @@ public:
     Q_ENUM(TextStyle)
 
     explicit Theme(QObject *parent = nullptr);
+    // A theme at a given text scale, whatever the desktop says.
+    explicit Theme(qreal textScale, QObject *parent = nullptr);
+
+    // The desktop's text scale: the logical resolution the application turns its point-sized
+    // fonts into pixels with (the desktop's font DPI, QT_FONT_DPI), over the standard 96.
+    static qreal desktopTextScale();
+    // The text scale for a font resolution, kept to a sane range; 1 for a resolution that is no number.
+    static qreal textScaleForDpi(qreal dpi);
 
     bool isDark() const { return m_dark; }
     QColor accent() const;
@@ -95,8 +107,12 @@ public:
 
     // A text style, optionally with another weight (a QFont::Weight, Font.* in QML; -1 keeps it).
     Q_INVOKABLE QFont font(TextStyle style, int weight = -1) const;
-    // The system font at a size no text style covers, for the few places that need one.
+    // The system font at a size no text style covers, for the few places that need one; `size`
+    // is at the normal text size and grows with textScale like the styles.
     Q_INVOKABLE QFont systemFont(qreal size, int weight = QFont::Normal) const;
+    // A length that holds text (a row, a chip, a field), grown with the text and rounded to
+    // whole pixels; at the normal text size it is `length` itself.
+    Q_INVOKABLE qreal scaled(qreal length) const;
 
     QFont largeTitle() const { return font(LargeTitle); }
     QFont title() const { return font(Title); }
@@ -109,8 +125,9 @@ public:
     QFont footnote() const { return font(Footnote); }
     QFont caption() const { return font(Caption); }
     QFont caption2() const { return font(Caption2); }
-    int bodySize() const { return 17; }
-    int titleSize() const { return 28; }
+    qreal textScale() const { return m_textScale; }
+    int bodySize() const { return qRound(17 * m_textScale); }
+    int titleSize() const { return qRound(28 * m_textScale); }
 
     int standardPadding() const { return 16; }
     int rowHeight() const { return 44; }
@@ -123,4 +140,5 @@ private:
     void followAppearance();
 
     bool m_dark = false;
+    qreal m_textScale = 1;
 };

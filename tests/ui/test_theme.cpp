@@ -100,6 +100,50 @@ private slots:
         QTRY_VERIFY(theme.isDark());
         QCOMPARE(changed.count(), 2);
     }
+
+    void textScaleFollowsTheFontResolution_data()
+    {
+        QTest::addColumn<qreal>("dpi");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("normal") << 96.0 << 1.0;
+        QTest::newRow("200 %") << 192.0 << 2.0;
+        QTest::newRow("125 %") << 120.0 << 1.25;
+        QTest::newRow("smaller") << 72.0 << 0.75;
+        QTest::newRow("far too small") << 12.0 << 0.5;
+        QTest::newRow("far too large") << 960.0 << 4.0;
+        QTest::newRow("none") << 0.0 << 1.0;
+        QTest::newRow("negative") << -96.0 << 1.0;
+        QTest::newRow("not a number") << qQNaN() << 1.0;
+        QTest::newRow("infinite") << qInf() << 1.0;
+    }
+
+    void textScaleFollowsTheFontResolution()
+    {
+        QFETCH(qreal, dpi);
+        QFETCH(qreal, scale);
+        QCOMPARE(Theme::textScaleForDpi(dpi), scale);
+    }
+
+    void textAndTheLengthsHoldingItGrowTogether()
+    {
+        const Theme normal(1.0);
+        const Theme large(2.0);
+        const Theme larger(1.25);
+        // At the normal size everything is as designed.
+        QCOMPARE(normal.body().pixelSize(), 17);
+        QCOMPARE(normal.systemFont(10).pixelSize(), 10);
+        QCOMPARE(normal.scaled(44), 44.0);
+        QCOMPARE(large.textScale(), 2.0);
+        QCOMPARE(large.body().pixelSize(), 34);
+        QCOMPARE(large.font(Theme::Caption2).pixelSize(), 22);
+        QCOMPARE(large.headline().weight(), QFont::DemiBold); // the style's weight stays
+        QCOMPARE(large.systemFont(10, QFont::Medium).pixelSize(), 20);
+        QCOMPARE(large.scaled(44), 88.0);
+        QCOMPARE(large.bodySize(), 34);
+        // Lengths land on whole pixels: 22 * 1.25 is 27.5.
+        QCOMPARE(larger.scaled(22), 28.0);
+        QCOMPARE(larger.body().pixelSize(), 21);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTheme)
