@@ -8,6 +8,8 @@ few events of the current month in a scratch home, then reads the tree with pyat
   - Tab walks the calendar screen's controls in the order they are laid out, and each move
     arrives on the bus as a focus event naming the focused control;
   - an arrow key in the month grid moves the focus event to the newly selected day;
+  - in Week mode the week of hours is a table of one row of 7 named days, today's cell holding
+    its events in time order;
   - Ctrl+N opens the editor inside an object announced as a dialog with the editor's title.
 Exits 77 (skipped) where pyatspi, Xvfb or at-spi2-core is missing. Every process it starts
 is stopped on the way out, whatever happened.
@@ -347,6 +349,8 @@ def check_grid_arrows(bus, pyatspi, today, problems):
     tomorrow = (today + datetime.timedelta(days=1)).strftime("%A")
     if not (name.startswith(tomorrow + ", ") and name.endswith("selected")):
         problems.append("Right in the month grid focused %r, not the next day as selected" % name)
+    bus.key(0xFF51)  # Left: today selected again, so that the week shown later holds it
+    bus.pump(1)
 
 
 def press(node):
@@ -378,6 +382,46 @@ def check_year_tables(bus, pyatspi, frame, today, problems):
     month = [n for n in showing() if n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name == "Month"]
     if month:
         press(month[0])
+        bus.pump(1)
+
+
+def check_week_hours_table(bus, pyatspi, frame, today, problems):
+    """In Week mode (its hours layout) the days are a table of one row of 7 named cells, and
+    today's cell holds its timed events in time order."""
+    showing = lambda: [n for n in walk(frame()) if n.getState().contains(pyatspi.STATE_SHOWING)]
+    choice = lambda name: [n for n in showing() if n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name == name]
+    if not choice("Week"):
+        problems.append("no Week choice to press")
+        return
+    press(choice("Week")[0])
+    hours_shown = lambda: any(n.name == "Scroll the hours" for n in showing())
+    week_tables = lambda: [n for n in showing() if n.getRole() == pyatspi.ROLE_TABLE and n.name == "Week"]
+    if not bus.pump(5, lambda: hours_shown() and week_tables()):
+        problems.append("Week mode shows no table named 'Week' beside its hours: %r"
+                        % [describe(pyatspi, n) for n in showing() if n.getRole() == pyatspi.ROLE_TABLE])
+        return
+    node = week_tables()[0]
+    table = node.queryTable()
+    if (table.nRows, table.nColumns, node.childCount) != (1, 7, 7):
+        problems.append("the week of hours is %d x %d with %d cells, not one row of 7 days"
+                        % (table.nRows, table.nColumns, node.childCount))
+        return
+    cells = [table.getAccessibleAt(0, column) for column in range(7)]
+    names = [cell.name if cell is not None else "" for cell in cells]
+    print("Week of hours: " + " | ".join(names))
+    if any(not name.strip() for name in names) or any(cell.getRole() != pyatspi.ROLE_TABLE_CELL for cell in cells):
+        problems.append("the week of hours has unnamed cells or cells of another role: %r" % names)
+    weekday = today.strftime("%A")
+    today_cells = [cell for cell in cells if cell.name.startswith(weekday + ", ") and "3 events, today" in cell.name]
+    if len(today_cells) != 1:
+        problems.append("no single cell of the week of hours reads %r as today with 3 events: %r" % (weekday, names))
+    else:
+        inside = [n.name for n in walk(today_cells[0]) if n is not today_cells[0] and n.name]
+        events = [name for name in inside if name.startswith(("Stand-up,", "Design review,"))]
+        if len(events) != 2 or not events[0].startswith("Stand-up,"):
+            problems.append("today's cell of the week of hours holds %r, not its events in time order" % inside)
+    if choice("Month"):
+        press(choice("Month")[0])
         bus.pump(1)
 
 
@@ -455,6 +499,7 @@ def run(dayloom, scratch):
     check_tab_order(bus, pyatspi, problems)
     check_grid_arrows(bus, pyatspi, today, problems)
     check_year_tables(bus, pyatspi, frame, today, problems)
+    check_week_hours_table(bus, pyatspi, frame, today, problems)
     check_editor_dialog(bus, pyatspi, problems)
     if app.poll() is not None:
         problems.append("Dayloom exited with %d during the walk" % app.returncode)

@@ -85,6 +85,10 @@ private slots:
                                                     u"Thu 4+1 r0"_qs, u"After 5+2 r0 >"_qs}));
         QCOMPARE(layout.allDayRows, 2);
         QVERIFY(describeTimed(layout).isEmpty());
+        // A day counts the bars over it among its events.
+        QCOMPARE(layout.days.at(1).eventCount, 2);
+        QCOMPARE(layout.days.at(3).eventCount, 1);
+        QCOMPARE(layout.days.at(4).eventCount, 1);
     }
 
     void daylightSavingDaysAreShorterOrLonger_data()
@@ -142,6 +146,10 @@ private slots:
         QCOMPARE(model.nowY(), 14.5 * 48);
         QCOMPARE(model.scrollTargetHour(), 13);
         QVERIFY(model.days().at(1).toMap().value(u"isSelected"_qs).toBool());
+        QCOMPARE(model.selectedDay(), 1);
+        // Each day is named as the cells of the week's grid of days are.
+        QCOMPARE(model.days().at(3).toMap().value(u"spokenText"_qs).toString(), u"Wednesday, April 10, 2 events, today"_qs);
+        QCOMPARE(model.days().at(1).toMap().value(u"spokenText"_qs).toString(), u"Monday, April 8, selected"_qs);
 
         QSignalSpy content(&model, &WeekHoursModel::contentChanged);
         fixture.store.add(timedEvent(u"C"_qs, wednesday, QTime(16, 0), QTime(17, 0)));

@@ -13,14 +13,15 @@ FocusScope {
     id: view
 
     required property CalendarScreen screen
-    property real hourHeight: 48
-    property real labelWidth: 48
+    property real hourHeight: Theme.scaled(48)
+    property real labelWidth: Theme.scaled(48)
     readonly property alias model: weekModel
     readonly property alias mover: eventMover
     // The block moved with the keyboard keeps the focus when the week is laid out again.
     property string refocusId
     readonly property alias flickable: hours
     readonly property real eventsLeft: labelWidth + 6
+    readonly property real allDayRowHeight: Theme.scaled(22)
     readonly property real columnWidth: Math.max(20, (width - eventsLeft - 12) / 7)
     // The drag over empty hours going on, if any.
     property NewEventDrag creating: null
@@ -85,7 +86,7 @@ FocusScope {
 
                     objectName: "weekDayHeader" + index
                     width: view.columnWidth
-                    height: 44
+                    height: Theme.scaled(44)
 
                     Column {
                         anchors.centerIn: parent
@@ -99,9 +100,9 @@ FocusScope {
                         }
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            width: 26
-                            height: 26
-                            radius: 13
+                            width: Theme.scaled(26)
+                            height: width
+                            radius: width / 2
                             color: dayHeader.modelData.isToday ? Theme.red
                                  : dayHeader.modelData.isSelected ? Theme.accent : "transparent"
 
@@ -129,7 +130,7 @@ FocusScope {
             objectName: "allDayRow"
             visible: weekModel.allDayRows > 0
             width: parent.width
-            height: visible ? weekModel.allDayRows * 22 + 8 : 0
+            height: visible ? weekModel.allDayRows * view.allDayRowHeight + 8 : 0
 
             Text {
                 width: view.labelWidth
@@ -149,9 +150,9 @@ FocusScope {
 
                     objectName: "allDayBar"
                     x: view.eventsLeft + modelData.firstDay * view.columnWidth + 1
-                    y: 4 + modelData.row * 22
+                    y: 4 + modelData.row * view.allDayRowHeight
                     width: modelData.dayCount * view.columnWidth - 4
-                    height: 20
+                    height: view.allDayRowHeight - 2
                     text: modelData.title
                     Accessible.name: modelData.spokenText
                     focusPolicy: Qt.StrongFocus
@@ -226,83 +227,128 @@ FocusScope {
             }
         }
 
-        Repeater {
-            model: weekModel.dayCount
-            delegate: Item {
-                id: dayColumn
+        // The days as a table of one row for assistive technology: each column a cell named like
+        // the days of the week's grid, holding its day's blocks in time order. With the keyboard
+        // here the arrow keys move the selected day and Return opens it.
+        Item {
+            id: dayTable
+            objectName: "weekDayTable"
+            width: hours.width
+            height: weekModel.contentHeight
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Table
+            Accessible.name: tableAccess.name
+            Keys.onLeftPressed: view.screen.moveSelection(-1)
+            Keys.onRightPressed: view.screen.moveSelection(1)
+            Keys.onReturnPressed: view.screen.openDay(view.screen.selectedDate)
+            Keys.onEnterPressed: view.screen.openDay(view.screen.selectedDate)
 
-                required property int index
-                // This day's content, taken anew only when it changed.
-                property var modelData: weekModel.day(index)
+            AccessibleGrid {
+                id: tableAccess
+                target: dayTable
+                cells: dayColumns
+                columns: 7
+                currentIndex: weekModel.selectedDay
+                name: "Week"
+            }
 
-                objectName: "weekDayColumn" + index
-                Connections {
-                    target: weekModel
-                    function onDayChanged(changed) {
-                        if (changed === dayColumn.index)
-                            dayColumn.modelData = weekModel.day(changed)
-                    }
-                }
-                x: view.eventsLeft + index * view.columnWidth
+            // Around the selected day's column while the table has the keyboard.
+            Rectangle {
+                objectName: "weekDayFocusRing"
+                visible: dayTable.activeFocus && weekModel.selectedDay >= 0
+                x: view.eventsLeft + weekModel.selectedDay * view.columnWidth
+                y: hours.contentY
+                z: 100
                 width: view.columnWidth
-                height: weekModel.contentHeight
+                height: hours.height
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.accent
+            }
 
-                Rectangle {
-                    width: 1
-                    height: parent.height
-                    color: Theme.separator
-                    opacity: 0.5
-                }
-                // A day shorter than the tallest (the clocks went forward) ends early.
-                Rectangle {
-                    y: dayColumn.modelData.height
-                    width: parent.width
-                    height: Math.max(0, parent.height - y)
-                    color: Theme.gray5
-                    opacity: 0.6
-                }
-                TapHandler {
-                    onTapped: view.screen.select(dayColumn.modelData.date)
-                    onDoubleTapped: (point) => view.createAt(dayColumn.index, Math.floor(point.position.y / view.hourHeight))
-                }
-                NewEventDrag {
-                    id: newEventDrag
-                    slotAt: (fromY, toY, fine) => weekModel.draggedSlot(dayColumn.index, fromY, toY, fine)
-                    onActiveChanged: {
-                        if (active) {
-                            view.creating = newEventDrag
-                            view.forceActiveFocus(Qt.MouseFocusReason)
-                        } else if (view.creating === newEventDrag) {
-                            view.creating = null
+            Repeater {
+                id: dayColumns
+                model: weekModel.dayCount
+                delegate: Item {
+                    id: dayColumn
+
+                    required property int index
+                    // This day's content, taken anew only when it changed.
+                    property var modelData: weekModel.day(index)
+
+                    objectName: "weekDayColumn" + index
+                    Accessible.role: Accessible.Cell
+                    Accessible.name: modelData.spokenText
+                    Accessible.selected: modelData.isSelected
+                    Accessible.selectable: true
+                    Connections {
+                        target: weekModel
+                        function onDayChanged(changed) {
+                            if (changed === dayColumn.index)
+                                dayColumn.modelData = weekModel.day(changed)
                         }
                     }
-                    onFinished: (slot) => view.newEventRequested(dayColumn.modelData.date, slot.start, slot.end)
-                }
-                NewEventPreview {
-                    x: 1
-                    width: parent.width - 4
-                    slot: newEventDrag.slot
-                }
+                    x: view.eventsLeft + index * view.columnWidth
+                    width: view.columnWidth
+                    height: weekModel.contentHeight
 
-                Repeater {
-                    model: weekModel.blocksOf(dayColumn.index)
-                    delegate: TimelineBlock {
-                        required placed
-                        mover: eventMover
-                        columnWidth: view.columnWidth
-                        hourHeight: view.hourHeight
-                        refocusId: view.refocusId
-                        onMoved: (eventId) => view.refocusAfterMove(eventId)
-                        onClicked: view.screen.edit(placed.eventId)
-                        onDeleteRequested: deleteQuestion.ask(placed.eventId, placed.title)
+                    Rectangle {
+                        width: 1
+                        height: parent.height
+                        color: Theme.separator
+                        opacity: 0.5
                     }
-                }
+                    // A day shorter than the tallest (the clocks went forward) ends early.
+                    Rectangle {
+                        y: dayColumn.modelData.height
+                        width: parent.width
+                        height: Math.max(0, parent.height - y)
+                        color: Theme.gray5
+                        opacity: 0.6
+                    }
+                    TapHandler {
+                        onTapped: view.screen.select(dayColumn.modelData.date)
+                        onDoubleTapped: (point) => view.createAt(dayColumn.index, Math.floor(point.position.y / view.hourHeight))
+                    }
+                    NewEventDrag {
+                        id: newEventDrag
+                        slotAt: (fromY, toY, fine) => weekModel.draggedSlot(dayColumn.index, fromY, toY, fine)
+                        onActiveChanged: {
+                            if (active) {
+                                view.creating = newEventDrag
+                                view.forceActiveFocus(Qt.MouseFocusReason)
+                            } else if (view.creating === newEventDrag) {
+                                view.creating = null
+                            }
+                        }
+                        onFinished: (slot) => view.newEventRequested(dayColumn.modelData.date, slot.start, slot.end)
+                    }
+                    NewEventPreview {
+                        x: 1
+                        width: parent.width - 4
+                        slot: newEventDrag.slot
+                    }
 
-                NowLine {
-                    visible: weekModel.nowDay === dayColumn.index
-                    x: -4
-                    y: weekModel.nowY - 4
-                    width: parent.width + 4
+                    Repeater {
+                        model: weekModel.blocksOf(dayColumn.index)
+                        delegate: TimelineBlock {
+                            required placed
+                            mover: eventMover
+                            columnWidth: view.columnWidth
+                            hourHeight: view.hourHeight
+                            refocusId: view.refocusId
+                            onMoved: (eventId) => view.refocusAfterMove(eventId)
+                            onClicked: view.screen.edit(placed.eventId)
+                            onDeleteRequested: deleteQuestion.ask(placed.eventId, placed.title)
+                        }
+                    }
+
+                    NowLine {
+                        visible: weekModel.nowDay === dayColumn.index
+                        x: -4
+                        y: weekModel.nowY - 4
+                        width: parent.width + 4
+                    }
                 }
             }
         }

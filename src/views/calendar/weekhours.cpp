@@ -60,7 +60,8 @@ WeekHoursLayout layoutWeekHours(const QList<Instant> &dayStarts, const DayEvents
         QList<CalendarEvent> allDay;
         for (const CalendarEvent &event : eventsForDay(dayStart))
             (event.isAllDay ? allDay : timed).append(event);
-        layout.days.append({dayStart, elapsedMinutesOfDay(dayStart, calendar), placeTimedEvents(timed, dayStart, calendar)});
+        layout.days.append({dayStart, elapsedMinutesOfDay(dayStart, calendar), placeTimedEvents(timed, dayStart, calendar),
+                               int(timed.size() + allDay.size())});
         allDayPerDay.append(allDay);
     }
     layout.allDayBars = allDayBarsOf(allDayPerDay);

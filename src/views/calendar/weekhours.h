@@ -13,6 +13,7 @@ struct WeekHoursDay
     Instant dayStart;
     int minutes = 24 * 60;
     QList<Placed> placed;
+    int eventCount = 0; // timed and all-day
 };
 
 // An all-day event as one bar over the days of the week it covers, in the first row of the

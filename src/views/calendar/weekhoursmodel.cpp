@@ -7,6 +7,7 @@
 #include "eventmove.h"
 #include "monthgrid.h"
 #include "palette.h"
+#include "spokentext.h"
 
 namespace {
 // Blocks keep a small gap to the right edge of their day column.
@@ -81,12 +82,15 @@ QVariantMap WeekHoursModel::dayData(const WeekHoursDay &day, const Calendar &cal
     const double eventsWidth = std::max(0.0, m_columnWidth - kColumnGap);
     for (const Placed &placed : day.placed)
         blocks.append(timelineBlockData(placed, blockGeometryIn(placed, 0, eventsWidth, m_hourHeight), cal));
+    const bool isToday = cal.isSameDay(day.dayStart, now);
+    const bool isSelected = cal.isSameDay(day.dayStart, m_date);
     return {
             {QStringLiteral("date"), toQml(day.dayStart)},
             {QStringLiteral("weekdayText"), shortWeekdaySymbols(Calendar::displayLocale(cal.locale())).value(cal.weekday(day.dayStart) - 1)},
             {QStringLiteral("dayText"), cal.format(day.dayStart, QStringLiteral("d"))},
-            {QStringLiteral("isToday"), cal.isSameDay(day.dayStart, now)},
-            {QStringLiteral("isSelected"), cal.isSameDay(day.dayStart, m_date)},
+            {QStringLiteral("isToday"), isToday},
+            {QStringLiteral("isSelected"), isSelected},
+            {QStringLiteral("spokenText"), SpokenText::day(day.dayStart, day.eventCount, isToday, isSelected, cal)},
             {QStringLiteral("height"), day.minutes / 60.0 * m_hourHeight},
             {QStringLiteral("blocks"), blocks},
     };
@@ -107,6 +111,7 @@ void WeekHoursModel::refresh()
         m_layout = layoutWeekHours(dayStarts, [](Instant) { return QList<CalendarEvent>(); }, cal);
     }
     QVariantList days;
+    m_selectedDay = -1;
     m_nowDay = -1;
     m_nowY = 0;
     m_contentHeight = 24 * m_hourHeight;
@@ -115,6 +120,8 @@ void WeekHoursModel::refresh()
         const WeekHoursDay &day = m_layout.days.at(i);
         days.append(dayData(day, cal, now));
         m_contentHeight = std::max(m_contentHeight, day.minutes / 60.0 * m_hourHeight);
+        if (cal.isSameDay(day.dayStart, m_date))
+            m_selectedDay = i;
         if (cal.isSameDay(day.dayStart, now)) {
             m_nowDay = i;
             // Elapsed time, as the blocks are placed: on a day the clocks change the line still
@@ -138,6 +145,7 @@ void WeekHoursModel::publishDays(const QVariantList &days)
         QVariantMap header = days.at(i).toMap();
         header.remove(QStringLiteral("blocks"));
         header.remove(QStringLiteral("height"));
+        header.remove(QStringLiteral("spokenText"));
         headers.append(header);
         if (countChanged || days.at(i) != m_days.at(i))
             changed.append(i);

@@ -27,7 +27,7 @@ class WeekHoursModel : public QObject
     Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY metricsChanged)
     // Announced only when they change (the locale's clock), so the rows are not made anew.
     Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY hourLabelsChanged)
-    // { date, weekdayText, dayText, isToday, isSelected, height, blocks }, one per day. Each day
+    // { date, weekdayText, dayText, isToday, isSelected, spokenText, height, blocks }, one per day. Each day
     // is also announced on its own with dayChanged, and only when it changed, so that a column
     // lays out its blocks anew only when they moved.
     Q_PROPERTY(QVariantList days READ days NOTIFY contentChanged)
@@ -38,6 +38,8 @@ class WeekHoursModel : public QObject
     // dayCount, row, continuesBefore, continuesAfter }. A bar that changed updates in place.
     Q_PROPERTY(QObject *allDayBars READ allDayBars CONSTANT)
     Q_PROPERTY(int allDayRows READ allDayRows NOTIFY contentChanged)
+    // The column of the selected date.
+    Q_PROPERTY(int selectedDay READ selectedDay NOTIFY contentChanged)
     // The column of today (-1 when today is not shown) and the current-time line's height in it.
     Q_PROPERTY(int nowDay READ nowDay NOTIFY contentChanged)
     Q_PROPERTY(double nowY READ nowY NOTIFY contentChanged)
@@ -66,6 +68,7 @@ public:
     Q_INVOKABLE QObject *blocksOf(int index) const { return m_blockModels.value(index); }
     QObject *allDayBars() const { return m_allDayBars; }
     int allDayRows() const { return m_allDayRows; }
+    int selectedDay() const { return m_selectedDay; }
     int nowDay() const { return m_nowDay; }
     double nowY() const { return m_nowY; }
     double contentHeight() const { return m_contentHeight; }
@@ -107,6 +110,7 @@ private:
     QList<TimelineBlockModel *> m_blockModels; // children of the model, one per day
     TimelineBlockModel *m_allDayBars; // a child of the model
     int m_allDayRows = 0;
+    int m_selectedDay = -1;
     int m_nowDay = -1;
     double m_nowY = 0;
     double m_contentHeight = 0;
