@@ -12,7 +12,7 @@ TextField {
     padding: 10
 
     background: Rectangle {
-        implicitHeight: 40
+        implicitHeight: Theme.scaled(40)
         radius: 6
         color: Theme.systemBackground
         border.width: field.activeFocus ? 2 : 1

@@ -106,7 +106,7 @@ Popup {
                         objectName: modelData.granted ? "allowButton" : "dontAllowButton"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        implicitHeight: 46
+                        implicitHeight: Theme.scaled(46)
                         flat: true
                         focus: modelData.granted
                         text: modelData.text

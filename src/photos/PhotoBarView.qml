@@ -57,8 +57,12 @@ Item {
             objectName: "hint"
             visible: tiles.isEmpty
             x: bar.sideMargin + bar.tileSize + bar.spacing
-            width: 180
-            anchors.verticalCenter: parent.verticalCenter
+            width: Theme.scaled(180)
+            // Large text in a low bar shrinks rather than run out of it.
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.VerticalFit
+            minimumPixelSize: 8
             text: "Add photos to make your calendar yours"
             font: Theme.footnote
             color: Theme.secondary

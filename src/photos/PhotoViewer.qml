@@ -131,7 +131,7 @@ Popup {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: Theme.standardPadding
-            height: 44
+            height: Theme.scaled(44)
             opacity: viewerModel.showsChrome ? 1 : 0
 
             Label {

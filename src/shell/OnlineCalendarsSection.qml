@@ -124,10 +124,14 @@ FormSection {
                             text: conflictRow.modelData.text
                             color: Theme.red
                         }
-                        RowLayout {
+                        // The two choices wrap under each other where large text makes them wider
+                        // than the row.
+                        Flow {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: -keepServer.leftPadding
                             spacing: 16
                             TextButton {
-                                Layout.leftMargin: -leftPadding
+                                id: keepServer
                                 text: "Keep Server Version"
                                 onClicked: section.accounts.keepServerVersion(accountBlock.modelData.accountId,
                                                                               conflictRow.modelData.calendarIndex,

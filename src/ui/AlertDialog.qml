@@ -80,7 +80,7 @@ Popup {
                 id: okButton
                 objectName: "alertOkButton"
                 width: column.width
-                height: 46
+                height: Theme.scaled(46)
                 flat: true
                 focus: true
                 text: "OK"

@@ -79,7 +79,7 @@ Popup {
 
                     objectName: "dialogButton" + index
                     width: column.width
-                    height: 50
+                    height: Theme.scaled(50)
                     flat: true
                     focus: modelData.isCancel
                     text: modelData.text

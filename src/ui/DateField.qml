@@ -49,7 +49,7 @@ Button {
     }
 
     background: Rectangle {
-        implicitHeight: 34
+        implicitHeight: Theme.scaled(34)
         radius: 8
         color: field.down ? Theme.gray4 : Theme.gray5
         border.width: field.visualFocus ? 2 : 0
@@ -145,8 +145,8 @@ Button {
 
                         Label {
                             required property string modelData
-                            width: 40
-                            height: 24
+                            width: Theme.scaled(40)
+                            height: Theme.scaled(24)
                             text: modelData
                             font: Theme.font(Theme.Caption2, Font.DemiBold)
                             color: Theme.secondary
@@ -165,8 +165,8 @@ Button {
                             required property var modelData
 
                             objectName: "day" + index
-                            width: 40
-                            height: 36
+                            width: Theme.scaled(40)
+                            height: Theme.scaled(36)
                             // Days of the neighbouring months keep their place in the grid, unseen.
                             opacity: modelData.inMonth ? 1 : 0
                             enabled: modelData.inMonth && modelData.enabled
@@ -181,9 +181,9 @@ Button {
 
                             background: Rectangle {
                                 anchors.centerIn: parent
-                                width: 34
-                                height: 34
-                                radius: 17
+                                width: Theme.scaled(34)
+                                height: Theme.scaled(34)
+                                radius: width / 2
                                 visible: cell.modelData.selected || cell.hovered
                                 color: cell.modelData.selected ? Theme.accent : Theme.gray5
                             }

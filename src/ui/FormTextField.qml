@@ -20,6 +20,6 @@ TextField {
     placeholderTextColor: Theme.tertiary
     selectByMouse: true
     background: Item {
-        implicitHeight: 32
+        implicitHeight: Theme.scaled(32)
     }
 }

@@ -9,7 +9,7 @@ Rectangle {
     id: form
 
     default property alias sections: column.data
-    property real maximumContentWidth: 680
+    property real maximumContentWidth: Theme.scaled(680)
     readonly property alias flickable: flick
 
     color: Theme.groupedBackground

@@ -30,7 +30,7 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 2 * margin : 0, 640)
+    width: Math.min(parent ? parent.width - 2 * margin : 0, Theme.scaled(640))
     height: parent ? parent.height - 2 * margin : 0
     readonly property int margin: 28
     modal: true
@@ -65,7 +65,7 @@ Popup {
         Rectangle {
             id: bar
             width: parent.width
-            height: 52
+            height: Theme.scaled(52)
             radius: 12
             color: Theme.systemBackground
 

@@ -12,7 +12,7 @@ Item {
     readonly property alias menuButton: button
     signal menuTapped()
 
-    implicitHeight: 52
+    implicitHeight: Theme.scaled(52)
 
     MenuButton {
         id: button

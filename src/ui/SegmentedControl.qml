@@ -17,7 +17,17 @@ Control {
     signal activated(int index)
 
     implicitWidth: Math.max(segments.implicitWidth + leftPadding + rightPadding, 120)
-    implicitHeight: 32
+    // The least width at which no segment's text is cut: the segments share the width equally.
+    readonly property real fittingWidth: {
+        let widest = 0
+        for (let i = 0; i < segmentRepeater.count; ++i) {
+            const segment = segmentRepeater.itemAt(i)
+            if (segment)
+                widest = Math.max(widest, segment.implicitWidth)
+        }
+        return widest * segmentRepeater.count + leftPadding + rightPadding
+    }
+    implicitHeight: Theme.scaled(32)
     padding: 2
     focusPolicy: Qt.StrongFocus
     font: Theme.font(Theme.Subheadline, Font.Medium)

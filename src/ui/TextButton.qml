@@ -26,7 +26,7 @@ Button {
     }
 
     background: Rectangle {
-        implicitHeight: 36
+        implicitHeight: Theme.scaled(36)
         radius: 6
         visible: control.down || control.visualFocus
         color: control.down ? Theme.gray5 : Theme.systemBackground

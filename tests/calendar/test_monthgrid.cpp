@@ -219,25 +219,44 @@ private slots:
 
     void labelGivesWayToOneChipLineAndTheCount_data()
     {
+        QTest::addColumn<bool>("largeText");
         QTest::addColumn<double>("cellHeight");
         QTest::addColumn<double>("label");
         QTest::addColumn<double>("chipColumn");
         // Chips 15, count 12, spacing 2: one chip and the count need 29 points.
-        QTest::newRow("roomy") << 120.0 << 36.0 << 75.0;
-        QTest::newRow("just enough for the full label") << 74.0 << 36.0 << 29.0;
-        QTest::newRow("shrinks") << 70.0 << 32.0 << 29.0;
-        QTest::newRow("compact label") << 50.0 << 28.0 << 13.0;
-        QTest::newRow("lower than the label") << 20.0 << 14.0 << 0.0;
+        QTest::newRow("roomy") << false << 120.0 << 36.0 << 75.0;
+        QTest::newRow("just enough for the full label") << false << 74.0 << 36.0 << 29.0;
+        QTest::newRow("shrinks") << false << 70.0 << 32.0 << 29.0;
+        QTest::newRow("compact label") << false << 50.0 << 28.0 << 13.0;
+        QTest::newRow("lower than the label") << false << 20.0 << 14.0 << 0.0;
+        // Text at 200 %: chips 30, count 24, a label line 40 high; the label keeps its text
+        // whole (44 at full size, 40 compact) and one chip and the count need 56 points.
+        QTest::newRow("large text, roomy") << true << 160.0 << 44.0 << 107.0;
+        QTest::newRow("large text, shrinks") << true << 108.0 << 43.0 << 56.0;
+        QTest::newRow("large text, compact label") << true << 80.0 << 40.0 << 31.0;
     }
 
     void labelGivesWayToOneChipLineAndTheCount()
     {
+        QFETCH(bool, largeText);
         QFETCH(double, cellHeight);
         QFETCH(double, label);
         QFETCH(double, chipColumn);
-        const ChipMetrics metrics{15, 12, 2};
+        // A label text of 20 fits both the full and the compact capsule.
+        const ChipMetrics metrics = largeText ? ChipMetrics{30, 24, 2, 40} : ChipMetrics{15, 12, 2, 20};
         QCOMPARE(dayLabelHeight(cellHeight, metrics), label);
         QCOMPARE(chipColumnHeight(cellHeight, label), chipColumn);
+    }
+
+    void largeTextMakesTallerCells()
+    {
+        GridMetrics metrics;
+        metrics.chips = ChipMetrics{30, 24, 2, 40};
+        metrics.headerHeight = 40;
+        // Paddings 6, the full label 44, spacing 3, two chip lines 64 and the count 24.
+        QCOMPARE(cellHeightFor(2, metrics.chips), 141.0);
+        // One row of the compact label 40, one chip line and the count.
+        QCOMPARE(smallestGridHeight(1, metrics), 40 + 6 + 40 + 3 + 30 + 2 + 24.0);
     }
 
     void moreLineAndLabels()

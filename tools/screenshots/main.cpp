@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -91,6 +92,41 @@ QList<Shot> shots()
     };
 }
 
+// The screens that hold the most text, as they are rendered with the desktop's text at 200 %.
+bool inLargeTextSet(const QString &name)
+{
+    static const QStringList names = {
+            QStringLiteral("calendar-month-1400x900"), QStringLiteral("calendar-week-1400x900"),
+            QStringLiteral("calendar-week-days-1400x900"), QStringLiteral("calendar-day-1400x900"),
+            QStringLiteral("calendar-year-1400x900"), QStringLiteral("editor-new-event-1400x900"),
+            QStringLiteral("editor-existing-event-1400x900"), QStringLiteral("side-panels-month"),
+            QStringLiteral("side-panels-week"), QStringLiteral("side-panels-day"),
+    };
+    return names.contains(name);
+}
+
+const QString kLargeTextOption = QStringLiteral("--large-text");
+const QString kLargeTextSuffix = QStringLiteral("-text200");
+
+// Before the application exists: text resolved at twice the normal 96 DPI while the rest of the
+// interface keeps its size, as a desktop set to 200 % text does (Qt's own scaling of everything
+// by the font DPI is turned off so that only the text grows).
+void requestLargeText()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_FONT_DPI", "192");
+}
+
+// The large-text set comes from a second run of this program, as the text size is fixed when the
+// application starts.
+bool renderLargeTextSetInChildProcess(const QDir &output)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {kLargeTextOption, output.absolutePath()});
+    return child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 bool render(const Shot &shot, const QDir &output)
 {
     if (shot.signedIn != s_userStore->isLoggedIn()) {
@@ -129,9 +165,12 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "America/New_York");
     qputenv("LANG", "en_US.UTF-8");
+    const bool largeText = argc == 3 && QString::fromLocal8Bit(argv[1]) == kLargeTextOption;
+    if (largeText)
+        requestLargeText();
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: dayloom-screenshots OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: dayloom-screenshots [--large-text] OUTPUT_FOLDER\n");
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -158,12 +197,31 @@ int main(int argc, char *argv[])
 
     registerDayloomQmlModules();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    const QDir output(QString::fromLocal8Bit(argv[1]));
+    const QDir output(QString::fromLocal8Bit(argv[argc - 1]));
     QDir().mkpath(output.absolutePath());
     bool allSaved = true;
     // Every shot in the light style, then again in the dark one with "-dark" after its name.
     DesktopAppearance appearance{QDBusConnection(QString())};
     DesktopAppearance::setShared(&appearance);
+    if (largeText) {
+        QList<Shot> all = shots();
+        for (const EditorShot &shot : editorShots(calendar))
+            all.append({shot.name + QStringLiteral("-1400x900"), QStringLiteral("qrc:/screenshots/EditorShot.qml"),
+                        {1400, 900}, shot.properties, settleEditorShot});
+        for (const WeekYearShot &shot : weekYearShots(calendar))
+            all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
+        for (const SidePanelShot &shot : sidePanelShots(calendar))
+            all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
+        for (Shot &shot : all) {
+            if (!inLargeTextSet(shot.name))
+                continue;
+            shot.name += kLargeTextSuffix;
+            allSaved = render(shot, output) && allSaved;
+        }
+        allSaved = renderSettingsShots(output, kLargeTextSuffix, {QSize(1400, 900)}) && allSaved;
+        DesktopAppearance::setShared(nullptr);
+        return allSaved ? 0 : 1;
+    }
     for (const bool dark : {false, true}) {
         appearance.setPrefersDark(dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QString();
@@ -234,5 +292,6 @@ int main(int argc, char *argv[])
         store.clearAccountSwitch();
     }
     DesktopAppearance::setShared(nullptr);
+    allSaved = renderLargeTextSetInChildProcess(output) && allSaved;
     return allSaved ? 0 : 1;
 }

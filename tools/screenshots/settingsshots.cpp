@@ -150,11 +150,11 @@ bool render(const SettingsShot &shot, QSize size, const QDir &output, const QStr
 
 } // namespace
 
-bool renderSettingsShots(const QDir &output, const QString &suffix)
+bool renderSettingsShots(const QDir &output, const QString &suffix, const QList<QSize> &sizes)
 {
     bool allSaved = true;
     for (const SettingsShot &shot : settingsShots())
-        for (const QSize size : {QSize(900, 640), QSize(1400, 900)})
+        for (const QSize size : sizes)
             allSaved = render(shot, size, output, suffix) && allSaved;
     return allSaved;
 }

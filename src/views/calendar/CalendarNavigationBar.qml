@@ -66,7 +66,7 @@ Item {
                     rightPadding: 10
                     focusRadius: height / 2
                     implicitWidth: Math.max(32, implicitContentWidth + leftPadding + rightPadding)
-                    implicitHeight: 32
+                    implicitHeight: Theme.scaled(32)
                     Accessible.name: text
                     onClicked: bar.screen.goToToday()
                     contentItem: Text {

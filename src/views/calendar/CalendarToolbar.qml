@@ -63,7 +63,12 @@ Item {
         SegmentedControl {
             id: picker
             objectName: "modePicker"
-            Layout.preferredWidth: 320
+            // Narrower than wished where large text leaves no room for the whole bar, but never
+            // so narrow that the names of the modes are cut; the search field gives way first.
+            Layout.fillWidth: true
+            Layout.minimumWidth: fittingWidth
+            Layout.maximumWidth: Theme.scaled(320)
+            Layout.preferredWidth: Theme.scaled(320)
             Accessible.name: "View"
             model: toolbar.screen.modeLabels
             currentIndex: toolbar.screen.mode
@@ -76,7 +81,10 @@ Item {
             id: weekLayout
             objectName: "weekLayoutPicker"
             visible: toolbar.screen.showsWeekHours || toolbar.screen.showsWeekGrid
-            Layout.preferredWidth: 120
+            Layout.fillWidth: true
+            Layout.minimumWidth: fittingWidth
+            Layout.maximumWidth: Theme.scaled(120)
+            Layout.preferredWidth: Theme.scaled(120)
             Accessible.name: "Week layout"
             model: ["Hours", "Days"]
             currentIndex: toolbar.screen.weekShowsHours ? 0 : 1
@@ -88,7 +96,10 @@ Item {
         TextField {
             id: search
             objectName: "searchField"
-            Layout.preferredWidth: 200
+            Layout.fillWidth: true
+            Layout.minimumWidth: Theme.scaled(80)
+            Layout.maximumWidth: Theme.scaled(200)
+            Layout.preferredWidth: Theme.scaled(200)
             // No taller than the mode picker beside it: the toolbar's height is the grid's loss.
             Layout.preferredHeight: Math.min(implicitHeight, picker.implicitHeight)
             topPadding: 4

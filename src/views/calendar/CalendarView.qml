@@ -38,6 +38,7 @@ FocusScope {
         bodyHeight: centre.height - toolbar.height - navigationBar.height - divider.height
         chipHeight: monthGrid.chipHeight
         moreLineHeight: monthGrid.moreLineHeight
+        dayLabelTextHeight: monthGrid.labelTextHeight
         gridHeaderHeight: monthGrid.headerHeight
         dayListMinimumHeight: dayList.minimumHeight
         dayListThreeRowsHeight: dayList.minimumHeight + 2 * dayList.oneRowHeight
@@ -163,8 +164,8 @@ FocusScope {
                 sourceComponent: DayView {
                     store: root.store
                     date: screen.selectedDate
-                    hourHeight: 64
-                    labelWidth: 48
+                    hourHeight: Theme.scaled(64)
+                    labelWidth: Theme.scaled(48)
                     onDateRequested: (day) => screen.select(day)
                     onClose: screen.openMonth(screen.selectedDate)
                 }

@@ -21,6 +21,7 @@ Control {
     // Measured heights of the grid's lines, for the screen's share of the height.
     readonly property real chipHeight: Math.ceil(chipFont.height) + 2
     readonly property real moreLineHeight: Math.ceil(moreFont.height)
+    readonly property real labelTextHeight: Math.ceil(labelFont.height)
     readonly property real headerHeight: header.height
     readonly property alias mover: eventMover
     // The chip being dragged (its event summary and the day it was taken from), and the index of
@@ -102,6 +103,7 @@ Control {
 
     FontMetrics { id: chipFont; font: Theme.systemFont(10) }
     FontMetrics { id: moreFont; font: Theme.systemFont(9) }
+    FontMetrics { id: labelFont; font: Theme.systemFont(17, Font.DemiBold) } // a day cell's label
 
     MonthGridModel {
         id: cellModel
@@ -112,6 +114,7 @@ Control {
         singleWeek: grid.singleWeek
         chipHeight: grid.chipHeight
         moreLineHeight: grid.moreLineHeight
+        labelTextHeight: grid.labelTextHeight
         chipSpacing: 2
         gridHeight: grid.width > 0 ? grid.height : 1e9
         headerHeight: header.height

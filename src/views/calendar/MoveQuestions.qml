@@ -29,7 +29,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 72
         width: Math.min(parent.width - 32, refusalText.implicitWidth + 24)
-        height: 36
+        height: Theme.scaled(36)
         radius: 10
         color: Theme.dark ? Theme.gray4 : Theme.primary
         Accessible.role: Accessible.AlertMessage

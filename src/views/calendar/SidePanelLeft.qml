@@ -37,12 +37,12 @@ Flickable {
 
             Row {
                 width: parent.width
-                height: 26
+                height: Theme.scaled(26)
 
                 Text {
                     objectName: "miniMonthTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 52
+                    width: parent.width - 2 * Theme.scaled(26)
                     elide: Text.ElideRight
                     text: monthModel.title
                     font: Theme.systemFont(14, Font.DemiBold)
@@ -54,8 +54,8 @@ Flickable {
                     delegate: AbstractButton {
                         required property var modelData
                         objectName: modelData.id
-                        width: 26
-                        height: 26
+                        width: Theme.scaled(26)
+                        height: Theme.scaled(26)
                         focusPolicy: Qt.TabFocus
                         Accessible.name: modelData.label
                         onClicked: panel.screen.selectedDate = monthModel.monthStep(modelData.step)
@@ -117,6 +117,11 @@ Flickable {
                         Text {
                             objectName: "dayNumber"
                             anchors.centerIn: parent
+                            // Large text shrinks where two digits would run into the next day.
+                            width: parent.width - 2
+                            horizontalAlignment: Text.AlignHCenter
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
                             text: day.label
                             font: Theme.systemFont(12, day.isToday ? Font.Bold : Font.Normal)
                             color: day.isSelected ? Theme.white : day.isToday ? Theme.red : Theme.primary

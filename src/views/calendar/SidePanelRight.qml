@@ -101,7 +101,7 @@ Flickable {
                             spacing: 6
                             Rectangle {
                                 width: 3
-                                height: 28
+                                height: Theme.scaled(28)
                                 radius: 1.5
                                 color: eventRow.modelData.colour
                             }

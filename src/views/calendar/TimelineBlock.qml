@@ -217,7 +217,7 @@ AbstractButton {
 
         SymbolIcon {
             name: parent.symbol
-            size: 10
+            size: Theme.scaled(10)
             color: Theme.secondary
         }
         Text {

@@ -15,7 +15,7 @@ Rectangle {
     objectName: "undoBar"
     visible: shown
     implicitWidth: row.implicitWidth + 24
-    implicitHeight: 40
+    implicitHeight: Theme.scaled(40)
     radius: 10
     color: Theme.dark ? Theme.gray4 : Theme.primary
     Accessible.role: Accessible.AlertMessage

@@ -17,7 +17,7 @@ Item {
     signal tapped()
 
     objectName: inMonth ? "yearDay" + text : ""
-    height: 24
+    height: Theme.scaled(24)
     // Places outside the month are blank and say nothing.
     Accessible.ignored: !inMonth
     Accessible.role: Accessible.Cell

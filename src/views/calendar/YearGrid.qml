@@ -15,7 +15,9 @@ ScrollView {
     // Shown from the first arrow key while the grid has the keyboard.
     property bool focusRingShown: false
     readonly property alias months: yearModel
-    readonly property real cardWidth: Math.max(10, (availableWidth - 2 * 16 - 3 * 16) / 4)
+    // Four months to a row; large text gives each month the width of as many more.
+    readonly property int cardColumns: Math.max(1, Math.min(4, Math.floor(4 / Theme.textScale)))
+    readonly property real cardWidth: Math.max(10, (availableWidth - 2 * 16 - (cardColumns - 1) * 16) / cardColumns)
 
     contentWidth: availableWidth
     contentHeight: cards.height + 2 * 16
@@ -64,7 +66,7 @@ ScrollView {
         id: cards
         x: 16
         y: 16
-        columns: 4
+        columns: grid.cardColumns
         columnSpacing: 16
         rowSpacing: 16
 
@@ -90,7 +92,7 @@ ScrollView {
                     padding: 0
                     leftPadding: 2
                     rightPadding: 2
-                    implicitHeight: 28
+                    implicitHeight: Theme.scaled(28)
                     implicitWidth: Math.max(28, contentItem.implicitWidth + 4)
                     focusPolicy: Qt.NoFocus
                     onClicked: grid.screen.openMonth(card.monthStart)

@@ -169,6 +169,11 @@ void CalendarScreen::setMoreLineHeight(double height)
     setMetric(m_gridMetrics.chips.moreLineHeight, height);
 }
 
+void CalendarScreen::setDayLabelTextHeight(double height)
+{
+    setMetric(m_gridMetrics.chips.labelTextHeight, height);
+}
+
 void CalendarScreen::setGridHeaderHeight(double height)
 {
     setMetric(m_gridMetrics.headerHeight, height);

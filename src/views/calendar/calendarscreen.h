@@ -92,6 +92,7 @@ class CalendarScreen : public QObject
     Q_PROPERTY(double bodyHeight READ bodyHeight WRITE setBodyHeight NOTIFY layoutChanged)
     Q_PROPERTY(double chipHeight READ chipHeight WRITE setChipHeight NOTIFY layoutChanged)
     Q_PROPERTY(double moreLineHeight READ moreLineHeight WRITE setMoreLineHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double dayLabelTextHeight READ dayLabelTextHeight WRITE setDayLabelTextHeight NOTIFY layoutChanged)
     Q_PROPERTY(double gridHeaderHeight READ gridHeaderHeight WRITE setGridHeaderHeight NOTIFY layoutChanged)
     Q_PROPERTY(double dayListMinimumHeight READ dayListMinimumHeight WRITE setDayListMinimumHeight NOTIFY layoutChanged)
     Q_PROPERTY(double dayListThreeRowsHeight READ dayListThreeRowsHeight WRITE setDayListThreeRowsHeight
@@ -143,6 +144,8 @@ public:
     void setChipHeight(double height);
     double moreLineHeight() const { return m_gridMetrics.chips.moreLineHeight; }
     void setMoreLineHeight(double height);
+    double dayLabelTextHeight() const { return m_gridMetrics.chips.labelTextHeight; }
+    void setDayLabelTextHeight(double height);
     double gridHeaderHeight() const { return m_gridMetrics.headerHeight; }
     void setGridHeaderHeight(double height);
     double dayListMinimumHeight() const { return m_gridMetrics.dayListMinimum; }

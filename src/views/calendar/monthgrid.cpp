@@ -19,6 +19,17 @@ constexpr double kRowSpacing = 2;
 constexpr double kTolerance = 0.01;
 constexpr int kMostWeeks = 6;
 
+// The label's capsule keeps a little room around its text.
+double fullLabelHeight(const ChipMetrics &metrics)
+{
+    return std::max(kFullLabelHeight, metrics.labelTextHeight + 4);
+}
+
+double compactLabelHeight(const ChipMetrics &metrics)
+{
+    return std::max(kCompactLabelHeight, metrics.labelTextHeight);
+}
+
 Instant nextDay(Instant day, const Calendar &calendar)
 {
     const Instant next = calendar.addDays(day, 1);
@@ -120,14 +131,14 @@ double dayLabelHeight(double cellHeight, const ChipMetrics &metrics)
 {
     const double oneLineAndCount = metrics.chipHeight + metrics.spacing + metrics.moreLineHeight;
     const double wanted = cellHeight - 2 * kCellVerticalPadding - kLabelSpacing - oneLineAndCount;
-    const double label = std::clamp(wanted, kCompactLabelHeight, kFullLabelHeight);
+    const double label = std::clamp(wanted, compactLabelHeight(metrics), fullLabelHeight(metrics));
     return std::max(0.0, std::min(label, cellHeight - 2 * kCellVerticalPadding));
 }
 
 double cellHeightFor(int lines, const ChipMetrics &metrics)
 {
     const double chips = lines > 0 ? lines * metrics.chipHeight + lines * metrics.spacing : 0;
-    return 2 * kCellVerticalPadding + kFullLabelHeight + kLabelSpacing + chips + metrics.moreLineHeight;
+    return 2 * kCellVerticalPadding + fullLabelHeight(metrics) + kLabelSpacing + chips + metrics.moreLineHeight;
 }
 
 double gridHeightFor(int rows, int lines, const GridMetrics &metrics)
@@ -149,7 +160,7 @@ double smallestGridHeight(int rows, const GridMetrics &metrics)
     if (rows <= 0)
         return metrics.headerHeight;
     const ChipMetrics &chips = metrics.chips;
-    const double cell = 2 * kCellVerticalPadding + kCompactLabelHeight + kLabelSpacing + chips.chipHeight
+    const double cell = 2 * kCellVerticalPadding + compactLabelHeight(chips) + kLabelSpacing + chips.chipHeight
             + chips.spacing + chips.moreLineHeight;
     return metrics.headerHeight + rows * cell + (rows - 1) * kRowSpacing;
 }

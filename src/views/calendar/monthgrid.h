@@ -40,6 +40,7 @@ struct ChipMetrics
     double chipHeight = 0;
     double moreLineHeight = 0;
     double spacing = 0;
+    double labelTextHeight = 0; // a line of the day label's text; the label grows when text is large
 };
 
 // The content of a cell whose chip column is `availableHeight` high: the lines of
@@ -49,7 +50,8 @@ DayCellContent fittingDayCellContent(const QList<Holiday> &holidays, const QList
                                      int maxItems, double availableHeight, const ChipMetrics &metrics);
 
 // The height of a day's label in a cell `cellHeight` high: 36 points, shrinking to no less than
-// 28 to keep room for one chip line and the "+N more" line, and never taller than the cell.
+// 28 to keep room for one chip line and the "+N more" line, and never taller than the cell. Both
+// bounds grow to hold a label text taller than they are (large text).
 double dayLabelHeight(double cellHeight, const ChipMetrics &metrics);
 // The height of a cell whose full-size label has `lines` chip lines and the "+N more" line below it.
 double cellHeightFor(int lines, const ChipMetrics &metrics);

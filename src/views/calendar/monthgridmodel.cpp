@@ -78,6 +78,11 @@ void MonthGridModel::setMoreLineHeight(double height)
     setMetric(m_metrics.moreLineHeight, height);
 }
 
+void MonthGridModel::setLabelTextHeight(double height)
+{
+    setMetric(m_metrics.labelTextHeight, height);
+}
+
 void MonthGridModel::setChipSpacing(double spacing)
 {
     setMetric(m_metrics.spacing, spacing);

@@ -32,6 +32,7 @@ class MonthGridModel : public RowListModel
     Q_PROPERTY(double labelHeight READ labelHeight NOTIFY metricsChanged)
     Q_PROPERTY(double chipHeight READ chipHeight WRITE setChipHeight NOTIFY metricsChanged)
     Q_PROPERTY(double moreLineHeight READ moreLineHeight WRITE setMoreLineHeight NOTIFY metricsChanged)
+    Q_PROPERTY(double labelTextHeight READ labelTextHeight WRITE setLabelTextHeight NOTIFY metricsChanged)
     Q_PROPERTY(double chipSpacing READ chipSpacing WRITE setChipSpacing NOTIFY metricsChanged)
     Q_PROPERTY(int rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QStringList weekdaySymbols READ weekdaySymbols NOTIFY storeChanged)
@@ -77,6 +78,8 @@ public:
     void setChipHeight(double height);
     double moreLineHeight() const { return m_metrics.moreLineHeight; }
     void setMoreLineHeight(double height);
+    double labelTextHeight() const { return m_metrics.labelTextHeight; }
+    void setLabelTextHeight(double height);
     double chipSpacing() const { return m_metrics.spacing; }
     void setChipSpacing(double spacing);
 

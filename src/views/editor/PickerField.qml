@@ -25,8 +25,8 @@ ComboBox {
 
     function isReturn(event) { return event.key === Qt.Key_Return || event.key === Qt.Key_Enter }
 
-    implicitWidth: 190
-    implicitHeight: 34
+    implicitWidth: Theme.scaled(190)
+    implicitHeight: Theme.scaled(34)
     font: Theme.body
     leftPadding: 10
     // The text stops short of the chevron.

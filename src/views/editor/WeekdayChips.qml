@@ -33,8 +33,8 @@ Item {
                 readonly property bool chosen: chipRow.selected.indexOf(modelData.number) !== -1
 
                 objectName: "weekdayChip" + modelData.number
-                width: 34
-                height: 34
+                width: Theme.scaled(34)
+                height: Theme.scaled(34)
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: modelData.symbol
                 Accessible.checkable: true
