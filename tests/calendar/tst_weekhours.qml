@@ -5,7 +5,7 @@ import Dayloom.Calendar
 import Dayloom.CalendarTesting
 
 // The week on the hour scale, on the pinned today, Wednesday 13 March 2024: moving and resizing
-// blocks by mouse and keyboard, undo, and the Delete key.
+// blocks by mouse and keyboard, undo, the Delete key, and the table of days by keyboard.
 TestCase {
     id: testCase
     name: "WeekHours"
@@ -166,5 +166,27 @@ TestCase {
         mouseClick(findChild(t.view, "undoButton"))
         compare(t.fixture.titles(), ["Dentist"])
         tryVerify(() => block(t.week) !== null)
+    }
+
+    // Tab reaches the table of days: Left and Right move the selected day (across the week's
+    // edge too), the ring follows it, and Return opens the day.
+    function test_tableOfDaysMovesTheSelectedDay() {
+        const t = makeWeek()
+        const table = findChild(t.week, "weekDayTable")
+        const ring = findChild(t.week, "weekDayFocusRing")
+        verify(!ring.visible)
+        table.forceActiveFocus(Qt.TabFocusReason)
+        t.view.screen.selectedDate = new Date(2024, 2, 16, 12, 0) // Saturday, the week's last day
+        verify(ring.visible)
+        compare(ring.x, findChild(t.week, "weekDayColumn6").x)
+        keyClick(Qt.Key_Left)
+        compare(t.view.screen.selectedDate.getDate(), 15)
+        compare(ring.x, findChild(t.week, "weekDayColumn5").x)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        compare(t.view.screen.selectedDate.getDate(), 17)
+        tryCompare(findChild(t.week, "weekDayColumn0").modelData, "isSelected", true)
+        keyClick(Qt.Key_Return)
+        compare(t.view.screen.mode, t.view.screen.modeLabels.indexOf("Day"))
     }
 }
