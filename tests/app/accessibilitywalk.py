@@ -7,7 +7,8 @@ few events of the current month in a scratch home, then reads the tree with pyat
   - the month grid is a table of its weeks by 7 named days, today's cell named as today;
   - Tab walks the calendar screen's controls in the order they are laid out, and each move
     arrives on the bus as a focus event naming the focused control;
-  - an arrow key in the month grid moves the focus event to the newly selected day;
+  - an arrow key in the month grid moves the focus event to the newly selected day, which reads
+    as focused;
   - in Week mode the week of hours is a table of one row of 7 named days, today's cell holding
     its events in time order;
   - Ctrl+N opens the editor inside an object announced as a dialog with the editor's title.
@@ -349,6 +350,9 @@ def check_grid_arrows(bus, pyatspi, today, problems):
     tomorrow = (today + datetime.timedelta(days=1)).strftime("%A")
     if not (name.startswith(tomorrow + ", ") and name.endswith("selected")):
         problems.append("Right in the month grid focused %r, not the next day as selected" % name)
+    # A screen reader follows a focus event only to an object that says it is focused.
+    if not bus.focus_events[-1].getState().contains(pyatspi.STATE_FOCUSED):
+        problems.append("the day Right reached does not read as focused: %r" % name)
     bus.key(0xFF51)  # Left: today selected again, so that the week shown later holds it
     bus.pump(1)
 

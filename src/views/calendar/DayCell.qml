@@ -22,6 +22,9 @@ Item {
     property real labelHeight: 36
     // Chips can be dragged to another day and moved with Alt and the arrow keys.
     property bool chipsMovable: false
+    // The grid itself holds the keyboard: the selected day then reads as focused, so that a
+    // screen reader follows the arrow keys to it.
+    property bool gridHasKeyboard: false
     property string refocusId
     signal tapped()
     signal doubleTapped()
@@ -35,6 +38,7 @@ Item {
     Accessible.role: Accessible.Cell
     Accessible.name: spokenText
     Accessible.selected: isSelected
+    Accessible.focused: isSelected && gridHasKeyboard
     Accessible.selectable: true
 
     MouseArea {

@@ -162,6 +162,7 @@ Control {
                 height: cellModel.cellHeight
                 labelHeight: cellModel.labelHeight
                 chipsMovable: true
+                gridHasKeyboard: grid.Window.activeFocusItem === grid
                 refocusId: grid.refocusId
                 onTapped: grid.screen.select(date)
                 onDoubleTapped: grid.screen.openDay(date)

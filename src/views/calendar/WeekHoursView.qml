@@ -280,6 +280,8 @@ FocusScope {
                     Accessible.role: Accessible.Cell
                     Accessible.name: modelData.spokenText
                     Accessible.selected: modelData.isSelected
+                    // The selected day reads as focused while the table holds the keyboard.
+                    Accessible.focused: modelData.isSelected && dayTable.activeFocus
                     Accessible.selectable: true
                     Connections {
                         target: weekModel
