@@ -28,6 +28,11 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <unistd.h>
 
@@ -351,14 +356,38 @@ void BM_MenuToggleFrame(benchmark::State &state)
     NotificationCenter::setShared(nullptr);
 }
 
-// The process's resident memory now, in MiB (Linux).
+// The process's resident memory now, in MiB (Linux): all of it, and the parts backed by no file
+// (heap, stacks, graphics buffers) and by files (mapped libraries, fonts, caches).
+struct ResidentMemory
+{
+    double total = 0;
+    double anonymous = 0;
+    double fileBacked = 0;
+};
+
+ResidentMemory residentMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    ResidentMemory memory;
+    const auto megabytes = [](const QByteArray &line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    };
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            memory.total = megabytes(line);
+        else if (line.startsWith("RssAnon:"))
+            memory.anonymous = megabytes(line);
+        else if (line.startsWith("RssFile:") || line.startsWith("RssShmem:"))
+            memory.fileBacked += megabytes(line);
+    }
+    return memory;
+}
+
 double residentMegabytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    return residentMemory().total;
 }
 
 // From opening the database, with the events stored as rows, to the window's first frame.
@@ -370,8 +399,13 @@ void BM_StartupToFirstFrame(benchmark::State &state)
         Preferences preferences(std::make_unique<SqlitePreferenceBackend>(database));
         EventStore(preferences, nullptr, dir.filePath(QStringLiteral("r"))).setEvents(eventsAroundToday(int(state.range(0))));
     }
+#ifdef __GLIBC__
+    // Writing the stored events left freed heap in this process that a real start never has.
+    malloc_trim(0);
+#endif
     QuietNotificationCenter center;
     NotificationCenter::setShared(&center);
+    bool first = true;
     for (auto _ : state) {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -388,6 +422,14 @@ void BM_StartupToFirstFrame(benchmark::State &state)
         }
         state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
         state.counters["residentMB"] = residentMegabytes();
+        if (std::exchange(first, false)) {
+            // The first start's figure is the one a launch of the application shows; later
+            // iterations add what the earlier ones left in the process.
+            const ResidentMemory memory = residentMemory();
+            state.counters["firstStartMB"] = memory.total;
+            state.counters["firstStartAnonMB"] = memory.anonymous;
+            state.counters["firstStartFileMB"] = memory.fileBacked;
+        }
         AppRoot::setInstance(nullptr);
     }
     NotificationCenter::setShared(nullptr);

@@ -61,7 +61,7 @@ AppRoot::AppRoot(Preferences &preferences, const QString &calendarRoot, const QS
     m_saveStatus = std::make_unique<SaveStatus>(*m_eventStore, m_preferences);
     m_syncSchedule = std::make_unique<SyncSchedule>(*m_eventStore);
     m_eventStore->setRemindersRescheduler(
-            [](const QList<CalendarEvent> &events) { NotificationScheduler::shared().reschedule(events); });
+            [](const EventList &events) { NotificationScheduler::shared().reschedule(events); });
     m_eventStore->setReminderUpdater(
             [store = m_eventStore.get()](const std::optional<CalendarEvent> &before,
                                          const std::optional<CalendarEvent> &after) {

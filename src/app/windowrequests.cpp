@@ -54,7 +54,7 @@ void WindowRequests::showReminder(const NotificationRequest &request, const Even
     const std::optional<ReminderIdentity> reminder = NotificationScheduler::identityOf(request.identifier);
     if (!reminder)
         return;
-    const QList<CalendarEvent> &events = store.events();
+    const EventList &events = store.events();
     const auto event = std::find_if(events.cbegin(), events.cend(), [&](const CalendarEvent &candidate) {
         return candidate.id == reminder->eventId || Uuid::normalized(candidate.id) == reminder->eventId;
     });

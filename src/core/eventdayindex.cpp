@@ -50,7 +50,7 @@ void EventDayIndex::invalidate()
     m_days.clear();
 }
 
-void EventDayIndex::rebuild(const QList<CalendarEvent> &events)
+void EventDayIndex::rebuild(const EventList &events)
 {
     m_short.clear();
     m_long.clear();
@@ -114,7 +114,7 @@ void EventDayIndex::forgetDays(const CalendarEvent &event, const Calendar &calen
     });
 }
 
-void EventDayIndex::appended(const QList<CalendarEvent> &events, const Calendar &calendar)
+void EventDayIndex::appended(const EventList &events, const Calendar &calendar)
 {
     if (!m_built || events.isEmpty())
         return;
@@ -134,7 +134,7 @@ void EventDayIndex::replaced(qsizetype position, const CalendarEvent &before, co
     forgetDays(after, calendar);
 }
 
-QList<CalendarEvent> EventDayIndex::eventsForDay(const QList<CalendarEvent> &events, const Calendar &calendar,
+QList<CalendarEvent> EventDayIndex::eventsForDay(const EventList &events, const Calendar &calendar,
                                                  QDate date, EventVisibility visibility)
 {
     if (!m_built)

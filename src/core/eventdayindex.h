@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "calendarevent.h"
+#include "eventlist.h"
 
 #include <QHash>
 #include <QList>
@@ -30,11 +31,11 @@ class EventDayIndex
 public:
     // The events of `events` overlapping the calendar day `date` and kept by `visibility`:
     // all-day events first, then by start, equal keys in list order.
-    QList<CalendarEvent> eventsForDay(const QList<CalendarEvent> &events, const Calendar &calendar, QDate date,
+    QList<CalendarEvent> eventsForDay(const EventList &events, const Calendar &calendar, QDate date,
                                       EventVisibility visibility);
 
     // `events` gained one event at its end.
-    void appended(const QList<CalendarEvent> &events, const Calendar &calendar);
+    void appended(const EventList &events, const Calendar &calendar);
     // The event at `position` was `before` and is now `after`.
     void replaced(qsizetype position, const CalendarEvent &before, const CalendarEvent &after,
                   const Calendar &calendar);
@@ -56,7 +57,7 @@ private:
 
     static bool isShort(const Span &span);
     static Span spanOf(const CalendarEvent &event, qsizetype position);
-    void rebuild(const QList<CalendarEvent> &events);
+    void rebuild(const EventList &events);
     void insert(const Span &span);
     void erase(const Span &span);
     void forgetDays(const CalendarEvent &event, const Calendar &calendar);

@@ -18,7 +18,7 @@ QString EventSearch::folded(const QString &text)
     return result.toCaseFolded();
 }
 
-void EventSearch::setEvents(const QList<CalendarEvent> &events)
+void EventSearch::setEvents(const EventList &events)
 {
     m_events = events;
     m_texts.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendarevent.h"
+#include "eventlist.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,12 +23,12 @@ public:
     // `text` compared without case, accents or width.
     static QString folded(const QString &text);
 
-    void setEvents(const QList<CalendarEvent> &events);
+    void setEvents(const EventList &events);
     // The matching events, a series once: its next occurrence from `now`, else its latest.
     Results find(const QString &query, Instant now) const;
 
 private:
-    QList<CalendarEvent> m_events;
+    EventList m_events;
     QByteArray m_texts;           // every event's folded texts in UTF-8, one after the other
     QList<qsizetype> m_starts;    // where each event's texts start in m_texts
 };

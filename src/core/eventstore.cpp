@@ -107,7 +107,7 @@ bool EventStore::migrateFromPreferences(const StoredEventRows &stored, QStringLi
                                  bytes ? *bytes : m_preferences.object(key).toString().toUtf8()))
             leftovers.removeAll(key); // without a copy, the only one stays where it is
     } else {
-        events = m_events;
+        events = m_events.toList();
     }
     const QVariant deletes = m_preferences.object(pendingDeletesKey);
     if (deletes.isValid()) {
@@ -121,7 +121,7 @@ bool EventStore::migrateFromPreferences(const StoredEventRows &stored, QStringLi
     if (const auto account = m_preferences.string(syncedAccountKey))
         m_syncedAccount = account;
 
-    m_events = std::move(events);
+    m_events = events;
     m_positions.clear();
     m_unsaved = {};
     EventRowChange change;
@@ -331,7 +331,7 @@ void EventStore::setEvents(QList<CalendarEvent> events)
         if (!kept.contains(old.id))
             markRemoved(old.id);
     }
-    const QList<CalendarEvent> previous = std::exchange(m_events, std::move(events));
+    const EventList previous = std::exchange(m_events, EventList(events));
     const QList<double> previousPositions = std::exchange(m_positions, positions);
     for (qsizetype i = 0; i < m_events.size(); ++i) {
         const auto it = before.constFind(m_events.at(i).id);
@@ -350,7 +350,7 @@ void EventStore::setEventAt(qsizetype index, const CalendarEvent &event)
     if (index < 0 || index >= m_events.size())
         return;
     const CalendarEvent before = m_events.at(index);
-    m_events[index] = event;
+    m_events.replace(index, event);
     if (before.id != event.id) {
         m_idHashes[index] = qHash(event.id);
         markRemoved(before.id);
@@ -384,7 +384,7 @@ void EventStore::anchorAllDayEvents(const QTimeZone &from)
     // A zone this system does not know (stored by another) leaves the instants as they are.
     const Calendar previous(from.isValid() ? from : m_calendar.timeZone(), m_calendar.firstWeekday(),
                             m_calendar.locale());
-    QList<CalendarEvent> events = m_events;
+    QList<CalendarEvent> events = m_events.toList();
     bool moved = false;
     for (CalendarEvent &event : events) {
         if (!event.isAllDay)
@@ -412,7 +412,7 @@ void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)
     if (index < 0 || index >= m_events.size())
         return;
     const CalendarEvent before = m_events.at(index);
-    m_events[index] = event;
+    m_events.replace(index, event);
     if (before.id != event.id) {
         m_idHashes[index] = qHash(event.id);
         markRemoved(before.id);
@@ -679,7 +679,8 @@ void EventStore::remove(const CalendarEvent &event)
         for (qsizetype i = m_idHashes.size() - 1; i >= 0; --i) {
             if (m_idHashes.at(i) != hash || m_events.at(i).id != id)
                 continue;
-            storedCopies.prepend(m_events.takeAt(i));
+            storedCopies.prepend(m_events.at(i));
+            m_events.removeAt(i);
             m_positions.removeAt(i);
             m_idHashes.removeAt(i);
         }

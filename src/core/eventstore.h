@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "calendarevent.h"
 #include "eventdayindex.h"
+#include "eventlist.h"
 #include "eventrowstore.h"
 #include "repeatrule.h"
 #include "storedkeys.h"
@@ -94,7 +95,7 @@ public:
         std::function<std::optional<QString>(const CalendarEvent &)> offer;
         std::function<void(const CalendarEvent &, ConflictAnswer)> settle;
     };
-    using RemindersRescheduler = std::function<void(const QList<CalendarEvent> &)>;
+    using RemindersRescheduler = std::function<void(const EventList &)>;
     // Told each change made through add, update, remove and the series operations, as one list
     // per operation (the undo history); whole-list assignments and synchronisation are not told.
     using ChangeRecorder = std::function<void(const QList<EventChange> &)>;
@@ -121,7 +122,7 @@ public:
     // Writes what setEventAtLater left unwritten.
     ~EventStore() override;
 
-    const QList<CalendarEvent> &events() const { return m_events; }
+    const EventList &events() const { return m_events; }
     // Whole and element-wise assignment; each writes the rows that differ from the list before.
     void setEvents(QList<CalendarEvent> events);
     void setEventAt(qsizetype index, const CalendarEvent &event);
@@ -332,7 +333,7 @@ private:
     EventRowStore &m_rows;
     QString m_recoveryFolder;
     Calendar m_calendar;
-    QList<CalendarEvent> m_events;
+    EventList m_events;
     QList<double> m_positions; // each event's row position, in list order
     // Each event's qHash(id), in list order: finding an id reads this compact list instead of
     // every event's string, and removing an event shifts it as cheaply as the positions.

@@ -33,7 +33,7 @@ void EventStore::addSeries(const CalendarEvent &templateEvent, RepeatRule rule, 
     QList<EventChange> changes;
     for (const CalendarEvent &member : std::as_const(members))
         changes.append({std::nullopt, member});
-    setEvents(m_events + members);
+    setEvents(m_events.toList() + members);
     record(changes);
     requestSync();
 }
@@ -64,7 +64,7 @@ void EventStore::updateSeries(const CalendarEvent &edited)
     const double duration = edited.startTime.secondsTo(edited.endTime);
     const int daySpan = std::max(1, m_calendar.wholeDaysBetween(m_calendar.startOfDay(edited.startTime), edited.endTime));
 
-    QList<CalendarEvent> events = m_events;
+    QList<CalendarEvent> events = m_events.toList();
     QList<qsizetype> indexes;
     QList<CalendarEvent> members;
     for (qsizetype i = 0; i < events.size(); ++i) {

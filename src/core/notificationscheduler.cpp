@@ -42,7 +42,7 @@ Instant baseTime(const CalendarEvent &event, const Calendar &calendar)
 
 // Every reminder of `events` that `keep` accepts, in event-list order.
 template<typename Keep>
-std::vector<Reminder> collectReminders(const QList<CalendarEvent> &events, qint64 defaultMinutes,
+std::vector<Reminder> collectReminders(const EventList &events, qint64 defaultMinutes,
                                        const Calendar &calendar, Keep keep)
 {
     const QList<int> defaults = defaultMinutes >= 1 ? QList<int>{int(std::min<qint64>(defaultMinutes, INT_MAX))}
@@ -63,7 +63,7 @@ std::vector<Reminder> collectReminders(const QList<CalendarEvent> &events, qint6
 }
 
 // The reminders of `events` that fire after `now`, soonest first, at most `limit`.
-std::vector<Reminder> soonestReminders(const QList<CalendarEvent> &events, qint64 defaultMinutes, Instant now,
+std::vector<Reminder> soonestReminders(const EventList &events, qint64 defaultMinutes, Instant now,
                                        const Calendar &calendar, int limit)
 {
     std::vector<Reminder> kept =
@@ -168,7 +168,7 @@ Calendar NotificationScheduler::calendar() const
     return m_calendar ? *m_calendar : Calendar::current();
 }
 
-QCoro::Task<> NotificationScheduler::deliverLateReminders(QList<CalendarEvent> events)
+QCoro::Task<> NotificationScheduler::deliverLateReminders(EventList events)
 {
     QPointer<NotificationScheduler> self(this);
     m_deliveringLate = true;
@@ -211,7 +211,7 @@ QCoro::Task<> NotificationScheduler::deliverLateReminders(QList<CalendarEvent> e
         co_await rebuild(std::move(*waiting));
 }
 
-void NotificationScheduler::reschedule(QList<CalendarEvent> events)
+void NotificationScheduler::reschedule(EventList events)
 {
     m_rebuildWaiting = true;
     // The timer belongs to this object, so a callback can only run while the scheduler exists.
@@ -222,7 +222,7 @@ void NotificationScheduler::reschedule(QList<CalendarEvent> events)
 }
 
 void NotificationScheduler::updateEvent(const std::optional<CalendarEvent> &before,
-                                        const std::optional<CalendarEvent> &after, QList<CalendarEvent> events)
+                                        const std::optional<CalendarEvent> &after, EventList events)
 {
     if (m_rebuildWaiting || m_deliveringLate || !m_hasSchedule) {
         reschedule(std::move(events));
@@ -233,7 +233,7 @@ void NotificationScheduler::updateEvent(const std::optional<CalendarEvent> &befo
 
 QCoro::Task<> NotificationScheduler::replaceEventRequests(std::optional<CalendarEvent> before,
                                                           std::optional<CalendarEvent> after,
-                                                          QList<CalendarEvent> events)
+                                                          EventList events)
 {
     const Calendar calendar = this->calendar();
     const Instant now = clock().now();
@@ -251,7 +251,7 @@ QCoro::Task<> NotificationScheduler::replaceEventRequests(std::optional<Calendar
     for (const Instant fireTime : std::as_const(m_scheduled))
         latest = std::max(latest, fireTime, [](Instant a, Instant b) { return a.seconds < b.seconds; });
     const bool wasFull = m_scheduleIsFull;
-    QList<CalendarEvent> single;
+    EventList single;
     if (after)
         single.append(*after);
     std::vector<Reminder> added = collectReminders(single, preferences().integer(defaultReminderKey), calendar,
@@ -296,7 +296,7 @@ QCoro::Task<> NotificationScheduler::replaceEventRequests(std::optional<Calendar
     }
 }
 
-QCoro::Task<> NotificationScheduler::rebuild(QList<CalendarEvent> events)
+QCoro::Task<> NotificationScheduler::rebuild(EventList events)
 {
     if (m_deliveringLate) {
         // The late requests must be shown before a rebuild removes them; this one runs after.

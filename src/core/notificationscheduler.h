@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "calendarevent.h"
+#include "eventlist.h"
 #include "notificationcenter.h"
 #include "pausetimer.h"
 
@@ -57,24 +58,24 @@ public:
 
     // Rebuilds the reminders from `events` once 0.7 s have passed without another call; a newer
     // call replaces the list. Returns at once, so callers may call it on every change.
-    void reschedule(QList<CalendarEvent> events);
+    void reschedule(EventList events);
 
     // One event was added, changed or removed (`before`/`after` absent for an add or a removal):
     // only that event's requests are replaced, and only while that gives the same 60 soonest
     // reminders a rebuild would; otherwise (a slot freed in a full schedule, a rebuild already
     // waiting) it falls back to reschedule(events).
     void updateEvent(const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after,
-                     QList<CalendarEvent> events);
+                     EventList events);
 
     // Removes every pending request whose identifier starts with `prefix` and, with permission,
     // adds the reminders of `events` that lie ahead, at most the 60 soonest.
-    QCoro::Task<> rebuild(QList<CalendarEvent> events);
+    QCoro::Task<> rebuild(EventList events);
 
     // Once at start, before the first rebuild: the application's requests whose time passed while
     // it was not running are checked against `events`. Those the list no longer asks for (the
     // event was deleted or moved, or lost that reminder) are dropped; the rest are brought up to
     // date and the center shows them once. A rebuild asked for meanwhile runs afterwards.
-    QCoro::Task<> deliverLateReminders(QList<CalendarEvent> events);
+    QCoro::Task<> deliverLateReminders(EventList events);
 
     // Reminders in front of the application show as banner, in the list and with sound.
     QCoro::Task<NotificationPresentationOptions> willPresent(NotificationRequest request) override;
@@ -93,7 +94,7 @@ private:
     const Clock *m_clock = nullptr;
     std::optional<Calendar> m_calendar;
     QCoro::Task<> replaceEventRequests(std::optional<CalendarEvent> before, std::optional<CalendarEvent> after,
-                                       QList<CalendarEvent> events);
+                                       EventList events);
 
     std::unique_ptr<PauseTimer> m_timer;
     bool m_rebuildWaiting = false;
@@ -103,5 +104,5 @@ private:
     bool m_scheduleIsFull = false;
     bool m_hasSchedule = false;
     bool m_deliveringLate = false;
-    std::optional<QList<CalendarEvent>> m_rebuildAfterLateDelivery;
+    std::optional<EventList> m_rebuildAfterLateDelivery;
 };

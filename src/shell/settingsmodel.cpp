@@ -285,7 +285,7 @@ QCoro::Task<> SettingsModel::setDefaultReminder(int minutes)
     }
     if (!m_eventStore)
         co_return;
-    const QList<CalendarEvent> events = m_eventStore->events();
+    const EventList events = m_eventStore->events();
     if (m_reschedule)
         m_reschedule(events);
     else

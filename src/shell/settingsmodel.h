@@ -71,7 +71,7 @@ public:
     static inline const QString showSidePanelsKey = QStringLiteral("dayloom.showSidePanels");
     static inline const QString defaultReminderKey = QStringLiteral("dayloom.defaultReminder");
 
-    using Rescheduler = std::function<void(const QList<CalendarEvent> &)>;
+    using Rescheduler = std::function<void(const EventList &)>;
 
     explicit SettingsModel(QObject *parent = nullptr);
     ~SettingsModel() override;

@@ -280,7 +280,7 @@ private slots:
         // An event of a calendar on this computer whose calendar refuses the deletion stays, and says so.
         CalendarEvent mirrored = timedEvent(u"Mirrored"_qs, kToday, QTime(15, 0), QTime(16, 0));
         mirrored.localEventId = u"calendar/event"_qs;
-        store.store.setEvents(store.store.events() + QList<CalendarEvent>{mirrored});
+        store.store.setEvents(store.store.events().toList() + QList<CalendarEvent>{mirrored});
         QVERIFY(!model.remove(mirrored.id));
         QCOMPARE(listTitles(model), (QStringList{u"Trip"_qs, u"Mirrored"_qs}));
 

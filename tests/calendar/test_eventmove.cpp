@@ -120,7 +120,7 @@ private slots:
         Store fixture;
         fixture.store.addSeries(timedEvent(u"Class"_qs, kMonday, QTime(9, 0), QTime(10, 0)), RepeatRule::daily, {},
                                 at(kMonday.addDays(3)));
-        const QList<CalendarEvent> members = fixture.store.events();
+        const QList<CalendarEvent> members = fixture.store.events().toList();
         QCOMPARE(members.size(), 4);
         EventMove later;
         later.startMinutes = 30;

@@ -17,7 +17,7 @@ const QDate kFirstDay(2024, 2, 26);
 constexpr int kDays = 20;
 
 // The day query done the obvious way: every event, checked one by one, then sorted.
-QList<CalendarEvent> scan(const QList<CalendarEvent> &events, const Calendar &calendar, Instant t, bool showGoogle,
+QList<CalendarEvent> scan(const EventList &events, const Calendar &calendar, Instant t, bool showGoogle,
                           bool showLocal)
 {
     const QDate date = calendar.dateOf(t);
@@ -36,7 +36,7 @@ QList<CalendarEvent> scan(const QList<CalendarEvent> &events, const Calendar &ca
     return taken;
 }
 
-QString describe(const QList<CalendarEvent> &events)
+QString describe(const EventList &events)
 {
     QStringList parts;
     for (const CalendarEvent &event : events)
@@ -186,7 +186,7 @@ private slots:
             case 12:
                 what = QStringLiteral("assign all");
                 {
-                    QList<CalendarEvent> events = store.events();
+                    QList<CalendarEvent> events = store.events().toList();
                     events.removeAt(random.bounded(int(events.size())));
                     if (events.size() > 1)
                         std::swap(events.first(), events.last());

@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(rows.changes[2].pendingDeletions, QStringList{*linked.googleEventId});
 
         // A whole-list change with one event renamed writes that row alone.
-        QList<CalendarEvent> events = store.events();
+        QList<CalendarEvent> events = store.events().toList();
         events[20].title = u"Renamed"_qs;
         rows.changes.clear();
         store.setEvents(events);
@@ -219,7 +219,7 @@ private slots:
             events.append(makeEvent(u"Appended"_qs));
             store.setEvents(events);
             store.add(makeEvent(u"Last"_qs));
-            events = store.events();
+            events = store.events().toList();
         }
         preferences = openDatabase(folder());
         EventStore reopened(*preferences, nullptr, recovery());

@@ -100,7 +100,7 @@ private slots:
     {
         auto store = openStore();
         int reschedules = 0;
-        store->setRemindersRescheduler([&](const QList<CalendarEvent> &events) { reschedules = int(events.size()); });
+        store->setRemindersRescheduler([&](const EventList &events) { reschedules = int(events.size()); });
         store->add(timedEvent(u"Offline"_qs, at(QDate(2024, 3, 3), QTime(9, 0)), at(QDate(2024, 3, 3), QTime(10, 0))));
         QCOMPARE(store->events().size(), 1);
         QVERIFY(store->events()[0].isDirty);
@@ -297,7 +297,7 @@ private slots:
     {
         auto store = openStore();
         int reschedules = 0;
-        store->setRemindersRescheduler([&](const QList<CalendarEvent> &) { ++reschedules; });
+        store->setRemindersRescheduler([&](const EventList &) { ++reschedules; });
         const CalendarEvent event = timedEvent(u"a"_qs, at(QDate(2024, 3, 3)), at(QDate(2024, 3, 4)));
         store->setEvents({event});
         store->setEvents({event}); // unchanged, still saved and rescheduled

@@ -34,7 +34,7 @@ CalendarEvent templateEvent(QDate day, QTime start, QTime end)
     return event;
 }
 
-QStringList wallClocks(const QList<CalendarEvent> &events)
+QStringList wallClocks(const EventList &events)
 {
     QStringList list;
     for (const CalendarEvent &event : events)
@@ -76,7 +76,7 @@ private slots:
                            at(QDate(2024, 5, 15)));
         QCOMPARE(saved.count(), 1);
         QCOMPARE(m_synchroniser.runs, 1);
-        const QList<CalendarEvent> &members = m_store->events();
+        const EventList &members = m_store->events();
         QCOMPARE(wallClocks(members), QStringList({u"05-01 09:00–05-01 10:30"_qs, u"05-06 09:00–05-06 10:30"_qs,
                                                    u"05-08 09:00–05-08 10:30"_qs, u"05-13 09:00–05-13 10:30"_qs,
                                                    u"05-15 09:00–05-15 10:30"_qs}));
@@ -136,7 +136,7 @@ private slots:
     {
         m_store->addSeries(templateEvent(QDate(2024, 5, 1), QTime(9, 0), QTime(10, 0)), RepeatRule::daily, {},
                            at(QDate(2024, 5, 3)));
-        QList<CalendarEvent> events = m_store->events();
+        QList<CalendarEvent> events = m_store->events().toList();
         for (int i = 0; i < events.size(); ++i)
             events[i].googleEventId = u"g%1"_qs.arg(i);
         CalendarEvent single = templateEvent(QDate(2024, 5, 1), QTime(9, 0), QTime(10, 0));

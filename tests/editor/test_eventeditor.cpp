@@ -64,7 +64,7 @@ class TestEventEditor : public QObject
     // Stores the event exactly as given, as a synchronisation or an earlier version would have.
     EventEditor &openExisting(const CalendarEvent &event)
     {
-        m_store->setEvents(m_store->events() + QList<CalendarEvent>{event});
+        m_store->setEvents(m_store->events().toList() + QList<CalendarEvent>{event});
         return openStored(event.id);
     }
 
@@ -73,7 +73,7 @@ class TestEventEditor : public QObject
     {
         m_store->addSeries(storedEvent(u"Seminar"_qs, at(3, 18), at(3, 18, 9), at(3, 18, 10)), RepeatRule::daily,
                            {}, at(3, 22));
-        return m_store->events();
+        return m_store->events().toList();
     }
 
     CalendarEvent stored(const QString &id) const
@@ -97,7 +97,7 @@ private slots:
         m_editor->setCalendar(kNewYork);
         m_editor->setClock(m_clock);
         m_editor->setNotificationCenter(m_center.get());
-        m_editor->setRemindersRescheduler([this](const QList<CalendarEvent> &events) { m_rescheduled.append(events); });
+        m_editor->setRemindersRescheduler([this](const EventList &events) { m_rescheduled.append(events.toList()); });
         m_editor->setStore(m_store.get());
     }
 
@@ -594,7 +594,7 @@ private slots:
         QVERIFY(!occurrences.isEmpty());
 
         editor.save();
-        const QList<CalendarEvent> &events = m_store->events();
+        const EventList &events = m_store->events();
         QCOMPARE(events.size(), editor.occurrenceCount());
         QVERIFY(events.constFirst().seriesId);
         for (const CalendarEvent &event : events)

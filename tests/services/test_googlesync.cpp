@@ -293,7 +293,7 @@ private slots:
         linked.isDirty = false;
         m_store->setEvents({localEvent(u"Local"_qs, QDate(2024, 3, 14)), linked});
         m_store->setPendingDeletes({u"g9"_qs});
-        const QList<CalendarEvent> before = m_store->events();
+        const QList<CalendarEvent> before = m_store->events().toList();
         m_google->stopListening();
         runSync();
         QCOMPARE(m_store->events(), before);

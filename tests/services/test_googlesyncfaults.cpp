@@ -487,7 +487,7 @@ private slots:
 
         // Refused every time: the pass stops sending and says why.
         m_api->setBackOffScale(0.01);
-        m_store->setEvents(m_store->events() + QList<CalendarEvent>{localEvent(u"Local"_qs, QDate(2024, 3, 21))});
+        m_store->setEvents(m_store->events().toList() + QList<CalendarEvent>{localEvent(u"Local"_qs, QDate(2024, 3, 21))});
         m_google->inject(FakeGoogleCalendar::Injection::rateLimited().repeated(-1));
         runSync();
         QCOMPARE(m_store->lastSyncError(),

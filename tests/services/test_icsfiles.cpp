@@ -104,7 +104,7 @@ CalendarEvent content(CalendarEvent event)
     return event;
 }
 
-QList<CalendarEvent> sortedContent(const QList<CalendarEvent> &events)
+QList<CalendarEvent> sortedContent(const EventList &events)
 {
     QList<CalendarEvent> sorted;
     for (const CalendarEvent &event : events)
@@ -213,7 +213,7 @@ private slots:
         }
         QCOMPARE(seriesIds.size(), 2); // the lectures and the camp
         // And the UIDs stay what they were when written again.
-        const QByteArray again = IcsExporter(kNewYork, m_identities.get(), kNow).write(m_store->events());
+        const QByteArray again = IcsExporter(kNewYork, m_identities.get(), kNow).write(m_store->events().toList());
         QVERIFY(again.contains(QByteArray("UID:" + events[0].id.toUtf8())));
         QVERIFY(again.contains(QByteArray("UID:" + events[2].seriesId->toUtf8())));
     }
@@ -255,7 +255,7 @@ private slots:
         const ImportFile file = IcsImporter::read(importFixture(name), kNewYork, kNow);
         QCOMPARE(importer.preview(file).added, events);
         QCOMPARE(importer.apply(file).added, events);
-        const QList<CalendarEvent> afterFirst = m_store->events();
+        const QList<CalendarEvent> afterFirst = m_store->events().toList();
 
         // A fresh read of the same file, as a later import would make.
         IcsIdentities reloaded(*m_preferences);
@@ -272,7 +272,7 @@ private slots:
     void seriesKeepsOverridesAndExceptions()
     {
         IcsImporter(*m_store, *m_identities).apply(IcsImporter::read(importFixture(QStringLiteral("series.ics")), kNewYork, kNow));
-        QList<CalendarEvent> events = m_store->events();
+        QList<CalendarEvent> events = m_store->events().toList();
         std::sort(events.begin(), events.end(),
                   [](const CalendarEvent &a, const CalendarEvent &b) { return a.startTime < b.startTime; });
         QStringList seen;

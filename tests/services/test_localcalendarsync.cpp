@@ -43,7 +43,7 @@ QByteArray timedEvent(const QByteArray &uid, const QByteArray &start, const QByt
 const QByteArray kFiveMondays = calendarText("BEGIN:VEVENT\nUID:five\nDTSTART:20240304T150000Z\nDTEND:20240304T160000Z\n"
                                              "RRULE:FREQ=WEEKLY;COUNT=5\nSUMMARY:Lecture\nEND:VEVENT\n");
 
-QStringList startsOf(const QList<CalendarEvent> &events)
+QStringList startsOf(const EventList &events)
 {
     QStringList starts;
     for (const CalendarEvent &event : events)
@@ -83,7 +83,7 @@ const CalendarEvent kStandup = [] {
     return event;
 }();
 
-QStringList wallListing(const QList<CalendarEvent> &events)
+QStringList wallListing(const EventList &events)
 {
     QStringList lines;
     for (const CalendarEvent &event : events) {
@@ -94,7 +94,7 @@ QStringList wallListing(const QList<CalendarEvent> &events)
     return lines;
 }
 
-QStringList titlesOf(const QList<CalendarEvent> &events)
+QStringList titlesOf(const EventList &events)
 {
     QStringList titles;
     for (const CalendarEvent &event : events)
@@ -572,7 +572,7 @@ private slots:
         harness.open();
         harness.refresh();
 
-        const QList<CalendarEvent> &events = harness.store->events();
+        const EventList &events = harness.store->events();
         QCOMPARE(startsOf(events), starts);
         QCOMPARE(titlesOf(events), titles);
         QSet<QString> keys;
@@ -669,7 +669,7 @@ private slots:
         local.title = u"Local"_qs;
         local.startTime = utc("2024-03-06T15:00:00Z");
         local.endTime = local.startTime;
-        harness.store->setEvents(harness.store->events() + QList<CalendarEvent>{beforeWindow, local});
+        harness.store->setEvents(harness.store->events().toList() + QList<CalendarEvent>{beforeWindow, local});
 
         QVERIFY(QFile::remove(doomed));
         harness.refresh();
@@ -834,7 +834,7 @@ private slots:
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{u"item.ics"_qs});
 
         // The next import reads the same times back and changes nothing.
-        const QList<CalendarEvent> before = harness.store->events();
+        const QList<CalendarEvent> before = harness.store->events().toList();
         harness.refresh();
         QCOMPARE(harness.store->events(), before);
     }
@@ -845,7 +845,7 @@ private slots:
         const QString path = harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, kFiveMondays);
         harness.open();
         harness.refresh();
-        const QList<CalendarEvent> before = harness.store->events();
+        const QList<CalendarEvent> before = harness.store->events().toList();
         harness.store->remove(before[2]);
         QCOMPARE(harness.sync->lastError(), std::nullopt);
         QVERIFY(readAll(path).contains("EXDATE:20240318T150000Z\r\n"));
@@ -1148,7 +1148,7 @@ private slots:
         harness.open();
         harness.store->addSeries(kStandup, RepeatRule(rule), QSet<int>(weekdays.cbegin(), weekdays.cend()),
                                  newYork(lastDay));
-        const QList<CalendarEvent> members = harness.store->events();
+        const QList<CalendarEvent> members = harness.store->events().toList();
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         const QByteArray text = readAll(QDir(folder).filePath(files[0]));
@@ -1201,7 +1201,7 @@ private slots:
         whole.startTime = newYork(QDate(2024, 3, 4), QTime(9, 30));
         whole.endTime = newYork(QDate(2024, 3, 4), QTime(9, 45));
         harness.store->updateSeries(whole);
-        const QList<CalendarEvent> edited = harness.store->events();
+        const QList<CalendarEvent> edited = harness.store->events().toList();
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
         const QByteArray text = readAll(path);
         QVERIFY(!text.contains("RECURRENCE-ID"));

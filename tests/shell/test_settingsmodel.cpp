@@ -24,7 +24,7 @@ class TestSettingsModel : public QObject
         m_model = std::make_unique<SettingsModel>();
         m_model->setGoogleClient(&m_stores->google);
         m_model->setNotificationCenter(&m_notifications);
-        m_model->setRescheduler([this](const QList<CalendarEvent> &events) {
+        m_model->setRescheduler([this](const EventList &events) {
             m_log.append(u"reschedule %1"_s.arg(events.size()));
         });
         m_model->setUserStore(m_stores->userStore.get());

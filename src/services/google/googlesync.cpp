@@ -25,7 +25,7 @@ bool isConflict(const GoogleAPIClient::Error &error)
     return GoogleAPIClient::failedStatus(error) == 409;
 }
 
-qsizetype indexOfId(const QList<CalendarEvent> &events, const QString &id)
+qsizetype indexOfId(const EventList &events, const QString &id)
 {
     for (qsizetype i = 0; i < events.size(); ++i) {
         if (events[i].id == id)
@@ -304,7 +304,7 @@ bool GoogleSync::checkAccount(EventStore &store, const QString &account)
             store.askAboutAccountSwitch(account);
             return false;
         }
-        QList<CalendarEvent> kept = store.events();
+        QList<CalendarEvent> kept = store.events().toList();
         kept.removeIf([](const CalendarEvent &e) { return e.googleEventId.has_value(); });
         store.switchSyncedAccount(std::move(kept), account);
     }
@@ -499,7 +499,7 @@ QCoro::Task<> GoogleSync::pullAndMerge(RunPtr run)
     EventStore &store = *run->store;
     bool changed = false;
     QList<CalendarEvent> merged =
-            mergeGoogleEvents(store.events(), listing.value(), store.pendingDeletes(), store.calendar(), &changed);
+            mergeGoogleEvents(store.events().toList(), listing.value(), store.pendingDeletes(), store.calendar(), &changed);
     // The token is stored with the changes it stands for, never ahead of them.
     store.applyPull(changed ? std::optional(std::move(merged)) : std::nullopt, listing.value().nextSyncToken);
 }

@@ -61,7 +61,7 @@ QString IcsExporter::folderOf(const CalendarEvent &event)
     return slash < 0 ? QString() : identifier.left(slash);
 }
 
-QList<CalendarEvent> IcsExporter::select(const QList<CalendarEvent> &events, const ExportSelection &selection,
+QList<CalendarEvent> IcsExporter::select(const EventList &events, const ExportSelection &selection,
                                          const Calendar &calendar)
 {
     const auto inCalendar = [&](const CalendarEvent &event) {

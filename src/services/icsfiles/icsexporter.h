@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "calendarevent.h"
+#include "eventlist.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -31,7 +32,7 @@ class IcsExporter
 public:
     IcsExporter(const Calendar &calendar, const IcsIdentities *identities, Instant now);
 
-    static QList<CalendarEvent> select(const QList<CalendarEvent> &events, const ExportSelection &selection,
+    static QList<CalendarEvent> select(const EventList &events, const ExportSelection &selection,
                                        const Calendar &calendar);
     QByteArray write(const QList<CalendarEvent> &events) const;
 

@@ -366,7 +366,8 @@ struct Existing
     QHash<QString, QStringList> idsByUid; // live events only
 };
 
-Existing existingOf(const QList<CalendarEvent> &events, const IcsIdentities &identities)
+template <typename Events>
+Existing existingOf(const Events &events, const IcsIdentities &identities)
 {
     Existing existing;
     existing.indexById.reserve(events.size());
@@ -441,7 +442,7 @@ ImportOutcome IcsImporter::apply(const ImportFile &file)
 {
     ImportOutcome outcome;
     outcome.skipped = file.skipped.size();
-    QList<CalendarEvent> events = m_store.events();
+    QList<CalendarEvent> events = m_store.events().toList();
     const Existing existing = existingOf(events, m_identities);
     QSet<QString> removed;
     const auto remember = [&](const QString &id) { outcome.identitiesBefore.append({id, m_identities.of(id)}); };
@@ -508,7 +509,7 @@ ImportOutcome IcsImporter::apply(const ImportFile &file)
 
 void IcsImporter::undo(const ImportOutcome &outcome)
 {
-    QList<CalendarEvent> events = m_store.events();
+    QList<CalendarEvent> events = m_store.events().toList();
     events.removeIf([&](const CalendarEvent &event) { return outcome.addedIds.contains(event.id); });
     QHash<QString, qsizetype> indexById;
     for (qsizetype i = 0; i < events.size(); ++i)

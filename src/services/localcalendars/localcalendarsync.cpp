@@ -790,7 +790,7 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
         co_return;
     if (wholePass && read && read == m_lastWholeRead && !m_storeChangedSinceImport)
         co_return;
-    QList<CalendarEvent> list = m_store->events();
+    QList<CalendarEvent> list = m_store->events().toList();
     ImportMerge(list, ranges, std::move(colourNames)).run(read ? read->items : QList<ImportedFields>());
     if (wholePass)
         forgetUntouchedOutside(list, coveredRanges());
@@ -839,7 +839,7 @@ void LocalCalendarSync::browse(const QDateTime &day, bool wholeYear)
     if (m_browsed.size() > kMaxBrowsedRanges) {
         m_browsed.removeFirst();
         if (m_store) {
-            QList<CalendarEvent> list = m_store->events();
+            QList<CalendarEvent> list = m_store->events().toList();
             forgetUntouchedOutside(list, coveredRanges());
             if (list.size() != m_store->events().size())
                 m_store->setEvents(std::move(list));
@@ -875,7 +875,7 @@ void LocalCalendarSync::removeImportedEvents(bool alwaysAssign)
 {
     if (!m_store)
         return;
-    QList<CalendarEvent> list = m_store->events();
+    QList<CalendarEvent> list = m_store->events().toList();
     const auto imported = [](const CalendarEvent &event) { return event.localEventId.has_value(); };
     if (!alwaysAssign && std::none_of(list.cbegin(), list.cend(), imported))
         return;

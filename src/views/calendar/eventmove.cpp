@@ -93,7 +93,7 @@ CalendarEvent movedEvent(const CalendarEvent &event, const EventMove &move, cons
     return moved;
 }
 
-QList<CalendarEvent> movedEvents(const QList<CalendarEvent> &stored, const CalendarEvent &event, const EventMove &move,
+QList<CalendarEvent> movedEvents(const EventList &stored, const CalendarEvent &event, const EventMove &move,
                                  SeriesScope scope, const Calendar &calendar)
 {
     if (scope == SeriesScope::ThisEvent || !event.seriesId)

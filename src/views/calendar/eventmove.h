@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "calendarevent.h"
+#include "eventlist.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -62,5 +63,5 @@ enum class SeriesScope { ThisEvent, FutureEvents, AllEvents };
 
 // The events the move changes, moved: `event` alone, or the members of its series from it on or
 // all of them, each moved by the same days and minutes.
-QList<CalendarEvent> movedEvents(const QList<CalendarEvent> &stored, const CalendarEvent &event, const EventMove &move,
+QList<CalendarEvent> movedEvents(const EventList &stored, const CalendarEvent &event, const EventMove &move,
                                  SeriesScope scope, const Calendar &calendar);

@@ -255,7 +255,7 @@ std::optional<CalendarEvent> EventEditor::storedEvent(const QString &id) const
 {
     if (!m_store || id.isEmpty())
         return std::nullopt;
-    const QList<CalendarEvent> &events = m_store->events();
+    const EventList &events = m_store->events();
     const auto it = std::find_if(events.cbegin(), events.cend(),
                                  [&](const CalendarEvent &event) { return event.id == id; });
     if (it == events.cend())

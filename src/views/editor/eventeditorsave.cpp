@@ -122,7 +122,7 @@ void EventEditor::rescheduleRemindersWithPermission() const
     NotificationCenter *center = m_notificationCenter ? m_notificationCenter.data() : &NotificationCenter::shared();
     EventStore::RemindersRescheduler reschedule = m_reschedule;
     if (!reschedule)
-        reschedule = [](const QList<CalendarEvent> &events) { NotificationScheduler::shared().reschedule(events); };
+        reschedule = [](const EventList &events) { NotificationScheduler::shared().reschedule(events); };
     // Started here and left running: the editor closes without waiting for the answer.
     [[maybe_unused]] auto running = askPermissionThenReschedule(center, m_store, std::move(reschedule));
 }

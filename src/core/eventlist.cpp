@@ -1,0 +1,43 @@
+#include "eventlist.h"
+
+#include <algorithm>
+
+EventList::EventList(const QList<CalendarEvent> &events)
+{
+    m_held.reserve(events.size());
+    for (const CalendarEvent &event : events)
+        m_held.append(Held(new SharedEvent(event)));
+}
+
+QList<CalendarEvent> EventList::toList() const
+{
+    return QList<CalendarEvent>(begin(), end());
+}
+
+void EventList::append(CalendarEvent event)
+{
+    m_held.append(Held(new SharedEvent(std::move(event))));
+}
+
+void EventList::replace(qsizetype i, CalendarEvent event)
+{
+    m_held[i] = Held(new SharedEvent(std::move(event)));
+}
+
+bool EventList::operator==(const EventList &other) const
+{
+    if (m_held.size() != other.m_held.size())
+        return false;
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        const Held &mine = m_held.at(i);
+        const Held &theirs = other.m_held.at(i);
+        if (mine != theirs && mine->event != theirs->event)
+            return false;
+    }
+    return true;
+}
+
+bool EventList::operator==(const QList<CalendarEvent> &other) const
+{
+    return std::equal(begin(), end(), other.cbegin(), other.cend());
+}
