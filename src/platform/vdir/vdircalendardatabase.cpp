@@ -468,13 +468,14 @@ QStringList VdirCalendarDatabase::itemFileNames(const QString &calendarPath) con
 VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entry, const QString &path,
                                                                  const QString &root)
 {
-    const auto stamp = fileStampOf(path);
+    bool hardLinked = false;
+    const auto stamp = fileStampOf(path, &hardLinked);
     if (!stamp)
         return CachedItem{};
-    if (entry.stamp == *stamp)
+    if (entry.stamp == *stamp && entry.hardLinked == hardLinked)
         return entry;
 
-    entry = CachedItem{*stamp, nullptr};
+    entry = CachedItem{*stamp, nullptr, hardLinked};
     const auto skip = [&](const QString &reason) {
         warnOnce(QStringLiteral("Skipped the calendar file %1: %2.").arg(path, reason));
     };
@@ -512,6 +513,9 @@ DeviceEvent VdirCalendarDatabase::withIdentifiers(DeviceEvent event, const Devic
 // ones dropped. Answers whether anything changed. The files to read are parsed on all cores.
 bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QString &root)
 {
+    if (m_cache.contains(folder.path) && m_folderChanges.isUnchanged(folder.path))
+        return false;
+    m_folderChanges.checkStarts(folder.path);
     FolderCache &cache = m_cache[folder.path];
     const QStringList names = itemFileNames(folder.path);
     QSet<QString> listed;
@@ -524,8 +528,9 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
             stale.append({name, CachedItem{}});
             continue;
         }
-        const auto stamp = fileStampOf(folder.path + u'/' + name);
-        if (!stamp || !(found->stamp == *stamp))
+        bool hardLinked = false;
+        const auto stamp = fileStampOf(folder.path + u'/' + name, &hardLinked);
+        if (!stamp || !(found->stamp == *stamp) || found->hardLinked != hardLinked)
             stale.append({name, *found});
     }
     const QList<CachedItem> fresh = QtConcurrent::blockingMapped(stale, [&](const std::pair<QString, CachedItem> &file) {
@@ -536,6 +541,12 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
     const bool gone = cache.size() != listed.size();
     if (gone)
         cache.removeIf([&](const FolderCache::iterator it) { return !listed.contains(it.key()); });
+    // A link's target, a file's other names and a file that could not be looked at may all change
+    // without an event in this folder.
+    if (std::any_of(cache.cbegin(), cache.cend(), [](const CachedItem &entry) {
+            return entry.stamp.isLink || entry.hardLinked || entry.stamp.inode == 0;
+        }))
+        m_folderChanges.distrust(folder.path);
     return gone || !stale.isEmpty();
 }
 
@@ -585,8 +596,10 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
         changed = refreshFolder(folder, root) || changed;
         folders.append(folder);
     }
-    if (!calendarIdentifiers)
+    if (!calendarIdentifiers) {
         m_cache.removeIf([&](const QHash<QString, FolderCache>::iterator it) { return !scannedFolders.contains(it.key()); });
+        m_folderChanges.keepOnly(scannedFolders.values());
+    }
     if (changed)
         ++m_generation;
 
