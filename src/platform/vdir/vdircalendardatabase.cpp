@@ -11,11 +11,18 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -434,18 +441,37 @@ void VdirCalendarDatabase::refreshSourcesIfNecessary()
 
 namespace {
 
-// The bytes of an item file, or why they cannot be had.
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The bytes of an item file, or why they cannot be had. Straight system calls: thousands of
+// files are read at once, and QFile's set-up per file costs more than the read.
 std::variant<QByteArray, QString> readItemFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const qint64 size = file.size();
-    if (size > kMaxItemFileSize)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        return systemError(errno);
+    if (info.st_size > kMaxItemFileSize)
         return QStringLiteral("it is larger than %1 bytes").arg(kMaxItemFileSize);
-    QByteArray data(size, Qt::Uninitialized);
-    if (file.read(data.data(), size) != size)
-        return file.errorString();
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t got = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return systemError(errno);
+        if (got == 0)
+            break; // the file shrank meanwhile: what was there
+        done += got;
+    }
+    data.truncate(done);
     return data;
 }
 

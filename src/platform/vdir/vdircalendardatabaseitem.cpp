@@ -315,6 +315,17 @@ void keepReadProperties(icalcomponent *event)
 void VdirCalendarDatabaseItem::keepOnlyWhatReadingNeeds()
 {
     m_data = QByteArray();
+    // An event that neither repeats nor has overrides is all in its one occurrence: its parsed
+    // tree, most of such an item's memory, is let go.
+    if (m_master && !m_repeats && m_overrides.isEmpty() && m_masterOccurrence) {
+        m_uid = uid();
+        m_onlyOccurrence = true;
+        m_master = nullptr;
+        m_calendar.reset();
+        m_fileZones = IcsFileZones{};
+        m_zones.clear();
+        return;
+    }
     if (m_master)
         keepReadProperties(m_master);
     for (const Override &o : std::as_const(m_overrides))
@@ -661,7 +672,7 @@ QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant 
     QList<DeviceEvent> result;
     if (capped)
         *capped = false;
-    if (m_master && !m_repeats) {
+    if (m_onlyOccurrence || (m_master && !m_repeats)) {
         if (m_masterOccurrence && overlaps(*m_masterOccurrence, start, end))
             result.append(*m_masterOccurrence);
         return result;
@@ -689,7 +700,7 @@ QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant 
 
 std::optional<DeviceEvent> VdirCalendarDatabaseItem::firstOccurrence() const
 {
-    if (m_master)
+    if (m_master || m_onlyOccurrence)
         return m_masterOccurrence;
     std::optional<DeviceEvent> first;
     for (const Override &o : m_overrides) {
@@ -1034,6 +1045,8 @@ bool VdirCalendarDatabaseItem::holdsOnlySeriesLines() const
 
 QString VdirCalendarDatabaseItem::uid() const
 {
+    if (m_onlyOccurrence)
+        return m_uid;
     icalcomponent *event = m_master ? m_master : icalcomponent_get_first_component(m_calendar.get(), ICAL_VEVENT_COMPONENT);
     const char *uid = event ? icalcomponent_get_uid(event) : nullptr;
     return uid ? QString::fromUtf8(uid) : QString();
