@@ -249,6 +249,42 @@ private slots:
         QCOMPARE(titles(), titlesAfter);
     }
 
+    // A file kept for reading reaches libical without the lines reading does not look at: it
+    // must read exactly as the whole file does.
+    void readingOnlyReadsWhatTheWholeFileReads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (const char *name : {"all-day.ics", "new-york-dst.ics", "new-york-meeting.ics", "other-programs.ics",
+                                 "weekly-series.ics"})
+            QTest::newRow(name) << fixture(QString::fromUtf8(name));
+        QTest::newRow("alarms, folds, lower case") << calendarText(
+                "BEGIN:VEVENT\nuid:u1\nATTENDEE;CN=A:mailto:a@example.com\n BEGIN:VEVENT\nDTSTART:20240110T100000Z\n"
+                "summary:Kept\nDESCRIPTION:Folded\n  notes\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Alarm\n"
+                "BEGIN:X-NESTED\nSUMMARY:Deep\nEND:X-NESTED\nTRIGGER:-PT5M\nEND:VALARM\nDTEND:20240110T110000Z\n"
+                "RRULE:FREQ=DAILY;COUNT=3\nEND:VEVENT\nBEGIN:VEVENT\nUID:u1\nRECURRENCE-ID:20240111T100000Z\n"
+                "DTSTART:20240111T120000Z\nSUMMARY:Moved\nEND:VEVENT\n");
+        QTest::newRow("two events") << calendarText("BEGIN:VEVENT\nUID:a\nDTSTART:20240110T100000Z\nEND:VEVENT\n"
+                                                    "BEGIN:VEVENT\nUID:b\nDTSTART:20240111T100000Z\nEND:VEVENT\n");
+    }
+
+    void readingOnlyReadsWhatTheWholeFileReads()
+    {
+        QFETCH(QByteArray, text);
+        const Calendar local(kBerlin, 2, QLocale::c());
+        auto whole = VdirCalendarDatabaseItem::parse(text, local);
+        auto reading = VdirCalendarDatabaseItem::parseForReading(text, local);
+        QVERIFY(std::holds_alternative<VdirCalendarDatabaseItem>(whole));
+        QVERIFY(std::holds_alternative<VdirCalendarDatabaseItem>(reading));
+        const auto &expected = std::get<VdirCalendarDatabaseItem>(whole);
+        const auto &actual = std::get<VdirCalendarDatabaseItem>(reading);
+        const Instant from = utc("2020-01-01T00:00:00Z");
+        const Instant to = utc("2026-01-01T00:00:00Z");
+        QCOMPARE(actual.occurrences(from, to), expected.occurrences(from, to));
+        QCOMPARE(actual.firstOccurrence(), expected.firstOccurrence());
+        QCOMPARE(actual.uid(), expected.uid());
+        QCOMPARE(actual.warning(), expected.warning());
+    }
+
     void seriesExpandsWithExdateAndOverrides_data()
     {
         QTest::addColumn<QByteArray>("from");

@@ -509,12 +509,12 @@ VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entr
         skip(QStringLiteral("it leads outside %1").arg(m_rootPath));
     } else if (auto data = readItemFile(path); std::holds_alternative<QString>(data)) {
         skip(std::get<QString>(data));
-    } else if (auto parsed = VdirCalendarDatabaseItem::parse(std::get<QByteArray>(data), m_local);
+    } else if (auto parsed = VdirCalendarDatabaseItem::parseForReading(std::get<QByteArray>(data), m_local);
                std::holds_alternative<QString>(parsed)) {
         skip(std::get<QString>(parsed));
     } else {
+        // Kept for reading only: a change reads the file afresh.
         auto item = std::make_shared<VdirCalendarDatabaseItem>(std::get<VdirCalendarDatabaseItem>(std::move(parsed)));
-        item->keepOnlyWhatReadingNeeds(); // a change reads the file afresh
         if (!item->warning().isEmpty())
             warnOnce(QStringLiteral("Read the calendar file %1 in part: %2.").arg(path, item->warning()));
         entry.item = std::move(item);

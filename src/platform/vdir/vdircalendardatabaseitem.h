@@ -48,6 +48,9 @@ public:
 
     // The item held in `data`, or a short reason why it cannot be read.
     static std::variant<VdirCalendarDatabaseItem, QString> parse(const QByteArray &data, const Calendar &local);
+    // The item held in `data`, kept for reading only (see keepOnlyWhatReadingNeeds): the lines
+    // reading does not look at are left out before libical parses the rest.
+    static std::variant<VdirCalendarDatabaseItem, QString> parseForReading(const QByteArray &data, const Calendar &local);
     // A new item with one event under `uid` and no times yet.
     static VdirCalendarDatabaseItem create(const QString &uid, Instant now, const Calendar &local);
 
