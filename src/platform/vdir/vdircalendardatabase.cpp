@@ -638,6 +638,7 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
     std::sort(result.begin(), result.end(), [](const DeviceEvent &a, const DeviceEvent &b) {
         return a.start != b.start ? a.start < b.start : a.identifier < b.identifier;
     });
+    result.squeeze(); // kept as the last answer
     m_lastAnswer = question;
     m_lastAnswer->events = result;
     return result;

@@ -697,6 +697,7 @@ void VdirCalendarDatabaseItem::expand(qint64 from, qint64 to) const
     // libical leaves RECURRENCE-ID overrides to the caller, and a start may come from both an
     // RRULE and an RDATE.
     QSet<qint64> seen;
+    m_expansion.occurrences.reserve(starts.size()); // kept until the next query: no slack
     for (const TimeValue &time : std::as_const(starts)) {
         const qint64 recurrenceId = identityOf(time);
         if (seen.contains(recurrenceId) || overrideFor(recurrenceId) || isExcluded(recurrenceId))
