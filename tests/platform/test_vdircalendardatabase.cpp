@@ -173,6 +173,118 @@ private slots:
         QCOMPARE(events[0].calendarIdentifier, u"Local/personal"_qs);
     }
 
+    // A query after any change of a calendar's files reads the change, however it was made: also
+    // the edits that leave the folder's own entry alone (in place, through a link or another name).
+    void everyChangeOfAFileIsRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("titlesAfter");
+        QTest::newRow("rewritten in place, same size") << u"in-place"_qs << QStringList{u"Fixed"_qs, u"Other"_qs};
+        QTest::newRow("replaced by a rename") << u"rename"_qs << QStringList{u"Fixed"_qs, u"Other"_qs};
+        QTest::newRow("removed") << u"remove"_qs << QStringList{u"Other"_qs};
+        QTest::newRow("added") << u"add"_qs << QStringList{u"First"_qs, u"New"_qs, u"Other"_qs};
+        QTest::newRow("link target edited") << u"link"_qs << QStringList{u"Fixed"_qs, u"Other"_qs};
+        QTest::newRow("hard link edited") << u"hard-link"_qs << QStringList{u"Fixed"_qs, u"Other"_qs};
+        QTest::newRow("folder replaced") << u"folder"_qs << QStringList{u"Fixed"_qs};
+    }
+
+    void everyChangeOfAFileIsRead()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, titlesAfter);
+        const auto text = [](const char *title) {
+            return calendarText("BEGIN:VEVENT\nUID:" + QByteArray(title) + "\nDTSTART:20240110T100000Z\nSUMMARY:"
+                                + QByteArray(title) + "\nEND:VEVENT\n");
+        };
+        TestRoot root;
+        const QString folder = root.addCalendar(QStringLiteral("Local"), QStringLiteral("c"));
+        const QString file = folder + QStringLiteral("/e.ics");
+        const QString elsewhere = root.path() + QStringLiteral("/.kept/e.ics"); // inside the root, in no calendar
+        writeFile(folder + QStringLiteral("/other.ics"), text("Other"));
+        if (change == u"link") {
+            writeFile(elsewhere, text("First"));
+            QVERIFY(QFile::link(elsewhere, file));
+        } else {
+            writeFile(file, text("First"));
+        }
+        if (change == u"hard-link") {
+            QDir().mkpath(QFileInfo(elsewhere).path());
+            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(elsewhere).constData()), 0);
+        }
+
+        auto database = root.open();
+        const auto titles = [&] {
+            QStringList result;
+            for (const DeviceEvent &event : database->events(utc("2024-01-01T00:00:00Z"), utc("2024-02-01T00:00:00Z")))
+                result.append(event.title.value_or(QString()));
+            result.sort();
+            return result;
+        };
+        QCOMPARE(titles(), (QStringList{u"First"_qs, u"Other"_qs}));
+        QCOMPARE(titles(), (QStringList{u"First"_qs, u"Other"_qs})); // answered without reading
+
+        const auto overwrite = [&](const QString &path) {
+            QFile target(path);
+            QVERIFY(target.open(QIODevice::ReadWrite)); // same inode, same size
+            QVERIFY(target.write(text("Fixed")) == text("First").size());
+        };
+        if (change == u"in-place") {
+            overwrite(file);
+        } else if (change == u"rename") {
+            writeFile(folder + QStringLiteral("/.e.ics.tmp"), text("Fixed"));
+            QVERIFY(::rename(QFile::encodeName(folder + QStringLiteral("/.e.ics.tmp")).constData(),
+                             QFile::encodeName(file).constData()) == 0);
+        } else if (change == u"remove") {
+            QVERIFY(QFile::remove(file));
+        } else if (change == u"add") {
+            writeFile(folder + QStringLiteral("/new.ics"), text("New"));
+        } else if (change == u"link" || change == u"hard-link") {
+            overwrite(elsewhere);
+        } else if (change == u"folder") {
+            const QString replacement = root.path() + QStringLiteral("/.next");
+            writeFile(replacement + QStringLiteral("/e.ics"), text("Fixed"));
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir().rename(replacement, folder));
+        }
+        QCOMPARE(titles(), titlesAfter);
+    }
+
+    // A file kept for reading reaches libical without the lines reading does not look at: it
+    // must read exactly as the whole file does.
+    void readingOnlyReadsWhatTheWholeFileReads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (const char *name : {"all-day.ics", "new-york-dst.ics", "new-york-meeting.ics", "other-programs.ics",
+                                 "weekly-series.ics"})
+            QTest::newRow(name) << fixture(QString::fromUtf8(name));
+        QTest::newRow("alarms, folds, lower case") << calendarText(
+                "BEGIN:VEVENT\nuid:u1\nATTENDEE;CN=A:mailto:a@example.com\n BEGIN:VEVENT\nDTSTART:20240110T100000Z\n"
+                "summary:Kept\nDESCRIPTION:Folded\n  notes\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Alarm\n"
+                "BEGIN:X-NESTED\nSUMMARY:Deep\nEND:X-NESTED\nTRIGGER:-PT5M\nEND:VALARM\nDTEND:20240110T110000Z\n"
+                "RRULE:FREQ=DAILY;COUNT=3\nEND:VEVENT\nBEGIN:VEVENT\nUID:u1\nRECURRENCE-ID:20240111T100000Z\n"
+                "DTSTART:20240111T120000Z\nSUMMARY:Moved\nEND:VEVENT\n");
+        QTest::newRow("two events") << calendarText("BEGIN:VEVENT\nUID:a\nDTSTART:20240110T100000Z\nEND:VEVENT\n"
+                                                    "BEGIN:VEVENT\nUID:b\nDTSTART:20240111T100000Z\nEND:VEVENT\n");
+    }
+
+    void readingOnlyReadsWhatTheWholeFileReads()
+    {
+        QFETCH(QByteArray, text);
+        const Calendar local(kBerlin, 2, QLocale::c());
+        auto whole = VdirCalendarDatabaseItem::parse(text, local);
+        auto reading = VdirCalendarDatabaseItem::parseForReading(text, local);
+        QVERIFY(std::holds_alternative<VdirCalendarDatabaseItem>(whole));
+        QVERIFY(std::holds_alternative<VdirCalendarDatabaseItem>(reading));
+        const auto &expected = std::get<VdirCalendarDatabaseItem>(whole);
+        const auto &actual = std::get<VdirCalendarDatabaseItem>(reading);
+        const Instant from = utc("2020-01-01T00:00:00Z");
+        const Instant to = utc("2026-01-01T00:00:00Z");
+        QCOMPARE(actual.occurrences(from, to), expected.occurrences(from, to));
+        QCOMPARE(actual.firstOccurrence(), expected.firstOccurrence());
+        QCOMPARE(actual.uid(), expected.uid());
+        QCOMPARE(actual.warning(), expected.warning());
+    }
+
     void seriesExpandsWithExdateAndOverrides_data()
     {
         QTest::addColumn<QByteArray>("from");

@@ -19,3 +19,5 @@ struct FileStamp
 // The stamp of the regular file at `path`, following a symbolic link; none for anything else or
 // a file that cannot be looked at.
 std::optional<FileStamp> fileStampOf(const QString &path);
+// The same, also telling in `hardLinked` whether the file has further names (hard links).
+std::optional<FileStamp> fileStampOf(const QString &path, bool *hardLinked);

@@ -11,11 +11,18 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -434,18 +441,37 @@ void VdirCalendarDatabase::refreshSourcesIfNecessary()
 
 namespace {
 
-// The bytes of an item file, or why they cannot be had.
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The bytes of an item file, or why they cannot be had. Straight system calls: thousands of
+// files are read at once, and QFile's set-up per file costs more than the read.
 std::variant<QByteArray, QString> readItemFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const qint64 size = file.size();
-    if (size > kMaxItemFileSize)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        return systemError(errno);
+    if (info.st_size > kMaxItemFileSize)
         return QStringLiteral("it is larger than %1 bytes").arg(kMaxItemFileSize);
-    QByteArray data(size, Qt::Uninitialized);
-    if (file.read(data.data(), size) != size)
-        return file.errorString();
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t got = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return systemError(errno);
+        if (got == 0)
+            break; // the file shrank meanwhile: what was there
+        done += got;
+    }
+    data.truncate(done);
     return data;
 }
 
@@ -468,13 +494,14 @@ QStringList VdirCalendarDatabase::itemFileNames(const QString &calendarPath) con
 VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entry, const QString &path,
                                                                  const QString &root)
 {
-    const auto stamp = fileStampOf(path);
+    bool hardLinked = false;
+    const auto stamp = fileStampOf(path, &hardLinked);
     if (!stamp)
         return CachedItem{};
-    if (entry.stamp == *stamp)
+    if (entry.stamp == *stamp && entry.hardLinked == hardLinked)
         return entry;
 
-    entry = CachedItem{*stamp, nullptr};
+    entry = CachedItem{*stamp, nullptr, hardLinked};
     const auto skip = [&](const QString &reason) {
         warnOnce(QStringLiteral("Skipped the calendar file %1: %2.").arg(path, reason));
     };
@@ -482,12 +509,12 @@ VdirCalendarDatabase::CachedItem VdirCalendarDatabase::refreshed(CachedItem entr
         skip(QStringLiteral("it leads outside %1").arg(m_rootPath));
     } else if (auto data = readItemFile(path); std::holds_alternative<QString>(data)) {
         skip(std::get<QString>(data));
-    } else if (auto parsed = VdirCalendarDatabaseItem::parse(std::get<QByteArray>(data), m_local);
+    } else if (auto parsed = VdirCalendarDatabaseItem::parseForReading(std::get<QByteArray>(data), m_local);
                std::holds_alternative<QString>(parsed)) {
         skip(std::get<QString>(parsed));
     } else {
+        // Kept for reading only: a change reads the file afresh.
         auto item = std::make_shared<VdirCalendarDatabaseItem>(std::get<VdirCalendarDatabaseItem>(std::move(parsed)));
-        item->keepOnlyWhatReadingNeeds(); // a change reads the file afresh
         if (!item->warning().isEmpty())
             warnOnce(QStringLiteral("Read the calendar file %1 in part: %2.").arg(path, item->warning()));
         entry.item = std::move(item);
@@ -512,6 +539,9 @@ DeviceEvent VdirCalendarDatabase::withIdentifiers(DeviceEvent event, const Devic
 // ones dropped. Answers whether anything changed. The files to read are parsed on all cores.
 bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QString &root)
 {
+    if (m_cache.contains(folder.path) && m_folderChanges.isUnchanged(folder.path))
+        return false;
+    m_folderChanges.checkStarts(folder.path);
     FolderCache &cache = m_cache[folder.path];
     const QStringList names = itemFileNames(folder.path);
     QSet<QString> listed;
@@ -524,8 +554,9 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
             stale.append({name, CachedItem{}});
             continue;
         }
-        const auto stamp = fileStampOf(folder.path + u'/' + name);
-        if (!stamp || !(found->stamp == *stamp))
+        bool hardLinked = false;
+        const auto stamp = fileStampOf(folder.path + u'/' + name, &hardLinked);
+        if (!stamp || !(found->stamp == *stamp) || found->hardLinked != hardLinked)
             stale.append({name, *found});
     }
     const QList<CachedItem> fresh = QtConcurrent::blockingMapped(stale, [&](const std::pair<QString, CachedItem> &file) {
@@ -536,6 +567,12 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
     const bool gone = cache.size() != listed.size();
     if (gone)
         cache.removeIf([&](const FolderCache::iterator it) { return !listed.contains(it.key()); });
+    // A link's target, a file's other names and a file that could not be looked at may all change
+    // without an event in this folder.
+    if (std::any_of(cache.cbegin(), cache.cend(), [](const CachedItem &entry) {
+            return entry.stamp.isLink || entry.hardLinked || entry.stamp.inode == 0;
+        }))
+        m_folderChanges.distrust(folder.path);
     return gone || !stale.isEmpty();
 }
 
@@ -585,8 +622,10 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
         changed = refreshFolder(folder, root) || changed;
         folders.append(folder);
     }
-    if (!calendarIdentifiers)
+    if (!calendarIdentifiers) {
         m_cache.removeIf([&](const QHash<QString, FolderCache>::iterator it) { return !scannedFolders.contains(it.key()); });
+        m_folderChanges.keepOnly(scannedFolders.values());
+    }
     if (changed)
         ++m_generation;
 
@@ -599,6 +638,7 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
     std::sort(result.begin(), result.end(), [](const DeviceEvent &a, const DeviceEvent &b) {
         return a.start != b.start ? a.start < b.start : a.identifier < b.identifier;
     });
+    result.squeeze(); // kept as the last answer
     m_lastAnswer = question;
     m_lastAnswer->events = result;
     return result;

@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "calendardatabase.h"
 #include "filestamp.h"
+#include "folderchanges.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -120,6 +121,7 @@ private:
     {
         FileStamp stamp;
         std::shared_ptr<const VdirCalendarDatabaseItem> item; // null when the file cannot be read
+        bool hardLinked = false; // the file has further names
     };
     using FolderCache = QHash<QString, CachedItem>; // by file name
     // The last answer of events(), with what it answered: the range, the folders, and the
@@ -161,6 +163,7 @@ private:
     void forget(const EventFile &file)
     {
         m_cache[file.folder.path].remove(file.fileName);
+        m_folderChanges.distrust(file.folder.path); // in case the write that follows fails
         ++m_generation;
     }
     struct Change;
@@ -182,6 +185,7 @@ private:
     AccessPrompt m_prompt;
     QRecursiveMutex m_cacheLock; // the cache, the answer and the zone, against a worker's read
     QHash<QString, FolderCache> m_cache; // by calendar folder path
+    FolderChanges m_folderChanges; // which cached folders need no look at their files
     quint64 m_generation = 0;
     std::optional<LastAnswer> m_lastAnswer;
     QMutex m_reportLock;

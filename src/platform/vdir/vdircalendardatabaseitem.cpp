@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -185,6 +186,84 @@ QString cannotRewrite()
 
 // ---- reading
 
+namespace {
+
+// The lines of an event that reading looks at; the rest, and components nested in events
+// (alarms), never reach libical when a file is only read.
+bool isReadLine(QByteArrayView name)
+{
+    static constexpr std::array<QByteArrayView, 11> kRead{"UID", "DTSTART", "DTEND", "DURATION", "RRULE", "RDATE",
+                                                          "EXDATE", "RECURRENCE-ID", "SUMMARY", "DESCRIPTION",
+                                                          "LOCATION"};
+    return std::any_of(kRead.cbegin(), kRead.cend(), [&](QByteArrayView read) { return read.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// `text` without the lines of its events that reading does not look at, in one pass over the
+// bytes: a folded line goes with the line it continues; lines outside events stay.
+QByteArray linesReadingNeeds(const QByteArray &text)
+{
+    QByteArray kept;
+    kept.reserve(text.size());
+    int depth = 0;       // of components open at this line
+    int eventDepth = -1; // the depth inside the open VEVENT, if any
+    int skipDepth = -1;  // dropping a component nested in an event, until depth falls back to this
+    bool keepLine = true;
+    for (qsizetype begin = 0; begin < text.size();) {
+        qsizetype end = text.indexOf('\n', begin);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArrayView line = QByteArrayView(text).sliced(begin, end - begin);
+        const bool continuation = begin > 0 && (line.front() == ' ' || line.front() == '\t');
+        if (!continuation) {
+            qsizetype nameEnd = 0;
+            while (nameEnd < line.size() && line[nameEnd] != ':' && line[nameEnd] != ';' && line[nameEnd] != '\r'
+                   && line[nameEnd] != '\n')
+                ++nameEnd;
+            const QByteArrayView name = line.first(nameEnd);
+            const QByteArrayView value = line.sliced(std::min(nameEnd + 1, line.size())).trimmed();
+            const bool opens = name.compare("BEGIN", Qt::CaseInsensitive) == 0;
+            const bool closes = name.compare("END", Qt::CaseInsensitive) == 0;
+            if (skipDepth >= 0) {
+                depth += opens ? 1 : closes ? -1 : 0;
+                keepLine = false;
+                if (closes && depth == skipDepth)
+                    skipDepth = -1;
+            } else if (opens) {
+                ++depth;
+                if (eventDepth >= 0) {
+                    skipDepth = depth - 1;
+                    keepLine = false;
+                } else {
+                    if (value.compare("VEVENT", Qt::CaseInsensitive) == 0)
+                        eventDepth = depth;
+                    keepLine = true;
+                }
+            } else if (closes) {
+                if (depth == eventDepth)
+                    eventDepth = -1;
+                --depth;
+                keepLine = true;
+            } else {
+                keepLine = depth != eventDepth || isReadLine(name);
+            }
+        }
+        if (keepLine)
+            kept += line;
+        begin = end;
+    }
+    return kept;
+}
+
+}
+
+std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parseForReading(const QByteArray &data,
+                                                                                        const Calendar &local)
+{
+    auto parsed = parse(linesReadingNeeds(data), local);
+    if (auto *item = std::get_if<VdirCalendarDatabaseItem>(&parsed))
+        item->keepOnlyWhatReadingNeeds();
+    return parsed;
+}
+
 std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::parse(const QByteArray &data, const Calendar &local)
 {
     // libical reads only the events: the file's zones come from the rules shared by every file
@@ -315,6 +394,17 @@ void keepReadProperties(icalcomponent *event)
 void VdirCalendarDatabaseItem::keepOnlyWhatReadingNeeds()
 {
     m_data = QByteArray();
+    // An event that neither repeats nor has overrides is all in its one occurrence: its parsed
+    // tree, most of such an item's memory, is let go.
+    if (m_master && !m_repeats && m_overrides.isEmpty() && m_masterOccurrence) {
+        m_uid = uid();
+        m_onlyOccurrence = true;
+        m_master = nullptr;
+        m_calendar.reset();
+        m_fileZones = IcsFileZones{};
+        m_zones.clear();
+        return;
+    }
     if (m_master)
         keepReadProperties(m_master);
     for (const Override &o : std::as_const(m_overrides))
@@ -607,6 +697,7 @@ void VdirCalendarDatabaseItem::expand(qint64 from, qint64 to) const
     // libical leaves RECURRENCE-ID overrides to the caller, and a start may come from both an
     // RRULE and an RDATE.
     QSet<qint64> seen;
+    m_expansion.occurrences.reserve(starts.size()); // kept until the next query: no slack
     for (const TimeValue &time : std::as_const(starts)) {
         const qint64 recurrenceId = identityOf(time);
         if (seen.contains(recurrenceId) || overrideFor(recurrenceId) || isExcluded(recurrenceId))
@@ -661,7 +752,7 @@ QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant 
     QList<DeviceEvent> result;
     if (capped)
         *capped = false;
-    if (m_master && !m_repeats) {
+    if (m_onlyOccurrence || (m_master && !m_repeats)) {
         if (m_masterOccurrence && overlaps(*m_masterOccurrence, start, end))
             result.append(*m_masterOccurrence);
         return result;
@@ -689,7 +780,7 @@ QList<DeviceEvent> VdirCalendarDatabaseItem::occurrences(Instant start, Instant 
 
 std::optional<DeviceEvent> VdirCalendarDatabaseItem::firstOccurrence() const
 {
-    if (m_master)
+    if (m_master || m_onlyOccurrence)
         return m_masterOccurrence;
     std::optional<DeviceEvent> first;
     for (const Override &o : m_overrides) {
@@ -1034,6 +1125,8 @@ bool VdirCalendarDatabaseItem::holdsOnlySeriesLines() const
 
 QString VdirCalendarDatabaseItem::uid() const
 {
+    if (m_onlyOccurrence)
+        return m_uid;
     icalcomponent *event = m_master ? m_master : icalcomponent_get_first_component(m_calendar.get(), ICAL_VEVENT_COMPONENT);
     const char *uid = event ? icalcomponent_get_uid(event) : nullptr;
     return uid ? QString::fromUtf8(uid) : QString();

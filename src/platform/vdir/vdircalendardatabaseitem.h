@@ -48,6 +48,9 @@ public:
 
     // The item held in `data`, or a short reason why it cannot be read.
     static std::variant<VdirCalendarDatabaseItem, QString> parse(const QByteArray &data, const Calendar &local);
+    // The item held in `data`, kept for reading only (see keepOnlyWhatReadingNeeds): the lines
+    // reading does not look at are left out before libical parses the rest.
+    static std::variant<VdirCalendarDatabaseItem, QString> parseForReading(const QByteArray &data, const Calendar &local);
     // A new item with one event under `uid` and no times yet.
     static VdirCalendarDatabaseItem create(const QString &uid, Instant now, const Calendar &local);
 
@@ -62,8 +65,9 @@ public:
     QString uid() const;
 
     // Lets go of what only changes need: the file's text and every line and component of the
-    // events that reading does not look at (alarms, stamps, attendees…). For items kept to be read
-    // from; save, remove and serialized are not for such an item.
+    // events that reading does not look at (alarms, stamps, attendees…), and for an event that
+    // neither repeats nor has overrides the whole parsed file. For items kept to be read from:
+    // only occurrences, firstOccurrence and uid serve such an item.
     void keepOnlyWhatReadingNeeds();
 
     // Something about the file worth telling although it was read, or empty.
@@ -174,5 +178,9 @@ private:
     std::optional<DeviceEvent> m_masterOccurrence; // the occurrence at the master's DTSTART
     mutable QList<std::pair<QByteArray, IcsZone>> m_zones; // by TZID; a file names a zone or two
     mutable Expansion m_expansion; // the last expansion of the master, kept for the next query
+    // Kept for reading only, of an event without repeats or overrides: m_masterOccurrence and
+    // m_uid are all there is; the parsed tree is gone.
+    bool m_onlyOccurrence = false;
+    QString m_uid;
     QString m_warning;
 };

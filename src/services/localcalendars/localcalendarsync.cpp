@@ -198,6 +198,10 @@ std::shared_ptr<const LocalCalendarSync::ReadMemo> readOccurrences(
         return previous;
 
     DayStarts days(calendar);
+    qsizetype total = 0;
+    for (const QList<DeviceEvent> &source : std::as_const(memo->sources))
+        total += source.size();
+    memo->items.reserve(total); // kept until the next pass: no slack
     QSet<QString> keys; // an occurrence that crosses from one range into the next comes once
     for (const QList<DeviceEvent> &source : std::as_const(memo->sources)) {
         for (const DeviceEvent &item : source) {
