@@ -12,6 +12,7 @@ FormSection {
 
     property QtObject accounts
     property bool adding: false
+    readonly property bool asksAboutServiceHost: accounts !== null && accounts.serviceHostQuestion !== ""
 
     objectName: "onlineSection"
     title: "Online Calendars"
@@ -170,6 +171,8 @@ FormSection {
     }
 
     FormRow {
+        visible: !section.adding || (section.accounts !== null && section.accounts.accounts.length > 0)
+
         TextButton {
             objectName: "addAccountButton"
             Layout.leftMargin: -leftPadding
@@ -230,8 +233,41 @@ FormSection {
             color: Theme.red
         }
     }
+    // The domain named another host for its calendars: nothing goes there until the user agrees.
     FormRow {
-        visible: section.adding
+        visible: section.adding && section.asksAboutServiceHost
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            Label {
+                objectName: "serviceHostQuestion"
+                Layout.fillWidth: true
+                text: section.accounts ? section.accounts.serviceHostQuestion : ""
+                font: Theme.body
+                color: Theme.primary
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                spacing: 16
+                TextButton {
+                    objectName: "serviceHostSignInButton"
+                    Layout.leftMargin: -leftPadding
+                    text: "Sign In"
+                    emphasized: true
+                    onClicked: section.accounts.signInAtServiceHost(serverField.text, userField.text, passwordField.text)
+                }
+                TextButton {
+                    objectName: "serviceHostCancelButton"
+                    text: "Cancel"
+                    onClicked: section.accounts.clearSignInError()
+                }
+            }
+        }
+    }
+    FormRow {
+        visible: section.adding && !section.asksAboutServiceHost
 
         TextButton {
             objectName: "signInButton"

@@ -115,6 +115,8 @@ public:
     }
     // Where Radicale keeps the user's collections as folders of .ics files.
     QString radicaleUserFolder() const { return m_dir.path() + QStringLiteral("/collections/collection-root/alice"); }
+    // Where Xandikos keeps the user's calendars, each a Git working tree of .ics files.
+    QString xandikosCalendarsFolder() const { return m_dir.path() + QStringLiteral("/store/user/calendars"); }
     QString certificateFingerprint() const { return m_fingerprint; }
 
     // Makes a calendar collection in the user's home; `components` as in the CalDAV property.

@@ -8,9 +8,11 @@
 #include "awaittask.h"
 #include "caldavtestserver.h"
 #include "faultproxy.h"
+#include "fakeservicelookup.h"
 #include "memorysecretstore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -87,6 +89,28 @@ private:
     QByteArray m_answer;
     QList<QByteArray> m_requests;
 };
+
+// SRV records written "target:port:priority:weight", separated by spaces.
+ServiceAnswer serviceAnswer(const QString &records, const QList<QByteArray> &texts = {})
+{
+    ServiceAnswer answer;
+    for (const QString &record : records.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = record.split(u':');
+        answer.records.append(ServiceRecord{parts.value(0), parts.value(1).toUShort(), parts.value(2).toUShort(),
+                                            parts.value(3).toUShort()});
+    }
+    answer.texts = texts;
+    return answer;
+}
+
+// Candidates written as their addresses, with "?" before those the user is asked about.
+QStringList candidateTexts(const QList<CaldavServerCandidate> &candidates)
+{
+    QStringList texts;
+    for (const CaldavServerCandidate &candidate : candidates)
+        texts.append((candidate.needsConsent ? u"?"_qs : QString()) + candidate.server.toString());
+    return texts;
+}
 
 QStringList itemFiles(const QString &folder)
 {
@@ -236,6 +260,115 @@ private slots:
         QVERIFY(std::holds_alternative<DavFailure>(result));
         QCOMPARE(std::get<DavFailure>(result).kind, DavFailure::Kind::Authentication);
         QCOMPARE(std::get<DavFailure>(result).message, u"The server did not accept the user name or password."_qs);
+    }
+
+    void serviceCandidates_data()
+    {
+        QTest::addColumn<QString>("secure");
+        QTest::addColumn<QList<QByteArray>>("texts");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QStringList>("expected");
+        using Texts = QList<QByteArray>;
+        QTest::newRow("in the domain, at the TXT path")
+                << u"dav.example.org.:443:10:0"_qs << Texts{"txtvers=1", "path=/caldav/"} << QString()
+                << QStringList{u"https://dav.example.org/caldav/"_qs};
+        QTest::newRow("the domain itself on another port")
+                << u"Example.org:8443:0:0"_qs << Texts{} << QString() << QStringList{u"https://example.org:8443/"_qs};
+        QTest::newRow("other hosts are asked about")
+                << u"calendars.host.net:443:0:0 evilexample.org:443:1:0 example.org.evil.net:443:2:0"_qs << Texts{}
+                << QString()
+                << QStringList{u"?https://calendars.host.net/"_qs, u"?https://evilexample.org/"_qs,
+                               u"?https://example.org.evil.net/"_qs};
+        QTest::newRow("priority, then the larger weight")
+                << u"b.example.org:443:20:0 a.example.org:443:10:5 c.example.org:443:10:60"_qs << Texts{} << QString()
+                << QStringList{u"https://c.example.org/"_qs, u"https://a.example.org/"_qs, u"https://b.example.org/"_qs};
+        QTest::newRow("not offered") << u".:0:0:0"_qs << Texts{} << QString() << QStringList{};
+        QTest::newRow("a path that is not absolute is ignored")
+                << u"dav.example.org:443:0:0"_qs << Texts{"path=caldav"} << QString()
+                << QStringList{u"https://dav.example.org/"_qs};
+        QTest::newRow("plain HTTP only for this computer, after HTTPS")
+                << u"dav.example.org:443:0:0"_qs << Texts{} << u"dav.example.org:80:0:0 localhost:5232:1:0"_qs
+                << QStringList{u"https://dav.example.org/"_qs, u"?http://localhost:5232/"_qs};
+    }
+
+    // What a domain's SRV and TXT records name becomes the servers to try, in order, with those
+    // outside the domain marked to be asked about.
+    void serviceCandidates()
+    {
+        QFETCH(QString, secure);
+        QFETCH(QList<QByteArray>, texts);
+        QFETCH(QString, plain);
+        QFETCH(QStringList, expected);
+        QCOMPARE(candidateTexts(caldavServiceCandidates(u"example.org"_qs, serviceAnswer(secure, texts), serviceAnswer(plain))),
+                 expected);
+    }
+
+    // Only a bare host name is looked up; what DNS does not answer leaves the typed address.
+    void serverCandidatesFallBack()
+    {
+        QCOMPARE(caldavServiceDomain(u" Example.ORG. "_qs), u"example.org"_qs);
+        for (const QString &typed : {u"https://example.org"_qs, u"example.org:8443"_qs, u"example.org/dav"_qs,
+                                     u"127.0.0.1"_qs, u"alice@example.org"_qs, u""_qs})
+            QVERIFY2(!caldavServiceDomain(typed), qPrintable(typed));
+
+        FakeServiceLookup lookup;
+        QCOMPARE(candidateTexts(awaitTask(caldavServerCandidates(lookup, u"example.org"_qs))),
+                 QStringList{u"https://example.org/"_qs});
+        QCOMPARE(lookup.asked, (QStringList{u"_caldavs._tcp.example.org"_qs, u"_caldav._tcp.example.org"_qs}));
+        lookup.answers.insert(u"_caldavs._tcp.example.org"_qs, serviceAnswer(u"dav.example.org:443:0:0"_qs));
+        QCOMPARE(candidateTexts(awaitTask(caldavServerCandidates(lookup, u"example.org"_qs))),
+                 (QStringList{u"https://dav.example.org/"_qs, u"https://example.org/"_qs}));
+        lookup.asked.clear();
+        QCOMPARE(candidateTexts(awaitTask(caldavServerCandidates(lookup, u"https://example.org/dav/"_qs))),
+                 QStringList{u"https://example.org/dav/"_qs});
+        QVERIFY(lookup.asked.isEmpty());
+
+        // The system's resolver: a name that cannot exist answers nothing, well within a second.
+        DnsServiceLookup dns(std::chrono::milliseconds(800));
+        QElapsedTimer timer;
+        timer.start();
+        const ServiceAnswer none = awaitTask(dns.lookUp(u"_caldavs._tcp.dayloom.invalid"_qs));
+        QVERIFY(none.records.isEmpty() && none.texts.isEmpty());
+        QVERIFY(timer.elapsed() < 2000);
+    }
+
+    // A bare domain whose SRV record names a server of the domain signs in there at the TXT
+    // record's path; one naming another host signs in only once the user agrees, and nothing
+    // reaches that host before.
+    void signInThroughServiceRecords()
+    {
+        if (!m_hasRadicale)
+            QSKIP("radicale is not installed.");
+        QVERIFY(!newCalendar(m_radicale).isEmpty());
+        QTemporaryDir root;
+        CaldavAccountStore store(root.filePath(u"calendars"_qs), root.filePath(u"accounts.json"_qs),
+                                 [](const QString &) { return std::make_unique<MemorySecretStore>(); });
+        auto lookup = std::make_unique<FakeServiceLookup>();
+        lookup->answers.insert(u"_caldav._tcp.localhost"_qs,
+                               serviceAnswer(u"localhost:%1:0:0"_qs.arg(m_radicale.port()), {"path=/alice/"}));
+        FaultProxy proxy(quint16(m_radicale.port()));
+        lookup->answers.insert(u"_caldav._tcp.example.test"_qs, serviceAnswer(u"127.0.0.1:%1:0:0"_qs.arg(proxy.port())));
+        store.setServiceLookup(std::move(lookup));
+
+        QVERIFY2(awaitTask(store.signInNow(u"localhost"_qs, u"alice"_qs, u"secret"_qs)), qPrintable(store.signInError()));
+        QCOMPARE(store.accounts().size(), 1);
+        QCOMPARE(store.accounts().first().server, QUrl(u"http://localhost:%1/alice/"_qs.arg(m_radicale.port())));
+        QCOMPARE(store.accounts().first().home.path(), u"/alice/"_qs);
+        QVERIFY(!store.accounts().first().calendars.isEmpty());
+        QTRY_VERIFY(!store.isSyncing());
+
+        QVERIFY(!awaitTask(store.signInNow(u"example.test"_qs, u"alice"_qs, u"secret"_qs)));
+        QCOMPARE(store.serviceHostQuestion(), u"example.test says its calendars are at 127.0.0.1. Sign in there?"_qs);
+        QCOMPARE(store.signInError(), QString());
+        QCOMPARE(proxy.requests, 0);
+        QCOMPARE(store.accounts().size(), 1);
+
+        store.signInAtServiceHost(u"example.test"_qs, u"alice"_qs, u"secret"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(store.accounts().size(), 2, 15000);
+        QCOMPARE(store.serviceHostQuestion(), QString());
+        QVERIFY(proxy.requests > 0);
+        QCOMPARE(store.accounts().last().server.port(), int(proxy.port()));
+        QTRY_VERIFY(!store.isSyncing());
     }
 
     void untrustedCertificate()

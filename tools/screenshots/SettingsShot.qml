@@ -33,6 +33,12 @@ ApplicationWindow {
         findNamed(view, "onlineSection").adding = true
     }
 
+    // Types into the open sign-in rows.
+    function typeInOnlineForm(server, user) {
+        findNamed(view, "serverField").text = server
+        findNamed(view, "userField").text = user
+    }
+
     function findNamed(item, name) {
         if (item.objectName === name)
             return item

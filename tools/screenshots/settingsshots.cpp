@@ -4,6 +4,7 @@
 
 #include "caldavaccountstore.h"
 #include "caldavfolderstate.h"
+#include "fakeservicelookup.h"
 #include "memorysecretstore.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ struct SettingsShot
     QString section; // the objectName of the section scrolled to, or "" for the top
     std::function<void(SettingsFixture &)> prepare;
     bool online = false; // two online calendar accounts, one with a conflict and one failing
+    bool asksServiceHost = false; // signing in at a domain whose DNS names another host
 };
 
 void writeText(const QString &path, const QByteArray &text)
@@ -101,6 +103,8 @@ QList<SettingsShot> settingsShots()
              settle();
          }},
         {QStringLiteral("settings-online"), QStringLiteral("onlineSection"), [](SettingsFixture &) {}, true},
+        {QStringLiteral("settings-online-service-host"), QStringLiteral("onlineSection"), [](SettingsFixture &) {}, false,
+         true},
     };
 }
 
@@ -137,6 +141,18 @@ bool render(const SettingsShot &shot, QSize size, const QDir &output, const QStr
         accounts.syncNow(); // neither server answers here: both statuses show their error
         QMetaObject::invokeMethod(window, "openOnlineForm");
         settle(1500);
+    }
+    if (shot.asksServiceHost) {
+        auto lookup = std::make_unique<FakeServiceLookup>();
+        lookup->answers.insert(QStringLiteral("_caldavs._tcp.example.org"),
+                               ServiceAnswer{{ServiceRecord{QStringLiteral("caldav.hosting-provider.net"), 443, 0, 0}}, {}});
+        accounts.setServiceLookup(std::move(lookup));
+        QMetaObject::invokeMethod(window, "openOnlineForm");
+        settle();
+        QMetaObject::invokeMethod(window, "typeInOnlineForm", Q_ARG(QVariant, QStringLiteral("example.org")),
+                                  Q_ARG(QVariant, QStringLiteral("ada")));
+        accounts.signIn(QStringLiteral("example.org"), QStringLiteral("ada"), QStringLiteral("password"));
+        settle();
     }
     settle();
     QMetaObject::invokeMethod(window, "scrollToSection");

@@ -294,12 +294,32 @@ void CaldavAccountStore::setSignIn(bool signingIn, QString error, QString finger
     m_signingIn = signingIn;
     m_signInError = std::move(error);
     m_untrustedFingerprint = std::move(fingerprint);
+    m_serviceHostQuestion.clear();
     emit signInChanged();
+}
+
+void CaldavAccountStore::askAboutServiceHost(const QString &domain, const QString &host)
+{
+    m_askedServiceHost = {domain, host};
+    m_signingIn = false;
+    m_signInError.clear();
+    m_untrustedFingerprint.clear();
+    m_serviceHostQuestion = QStringLiteral("%1 says its calendars are at %2. Sign in there?").arg(domain, host);
+    emit signInChanged();
+}
+
+bool CaldavAccountStore::mayUseServiceHost(const QString &typed, const CaldavServerCandidate &candidate) const
+{
+    if (!candidate.needsConsent)
+        return true;
+    const auto &[domain, host] = m_acceptedServiceHost;
+    return domain == caldavServiceDomain(typed) && host.compare(candidate.server.host(), Qt::CaseInsensitive) == 0;
 }
 
 void CaldavAccountStore::clearSignInError()
 {
     m_pendingTrust.clear();
+    m_acceptedServiceHost = {};
     setSignIn(m_signingIn, QString());
 }
 
@@ -314,27 +334,72 @@ void CaldavAccountStore::trustCertificateAndSignIn(const QString &server, const 
     signIn(server, userName, password);
 }
 
+void CaldavAccountStore::signInAtServiceHost(const QString &server, const QString &userName, const QString &password)
+{
+    m_acceptedServiceHost = m_askedServiceHost;
+    signIn(server, userName, password);
+}
+
+namespace {
+
+// A server that could not be reached or is no CalDAV server: the next candidate may be. A
+// refused password or certificate would be refused the same way elsewhere, so it ends the search.
+bool triesNextServer(DavFailure::Kind kind)
+{
+    return kind == DavFailure::Kind::Network || kind == DavFailure::Kind::Protocol;
+}
+
+DavFailure noServerFailure()
+{
+    return DavFailure{DavFailure::Kind::Network, QStringLiteral("No server to sign in to."), {}};
+}
+
+}
+
+// Tries the servers the typed domain names in DNS, then the typed address, until one shows the
+// user's calendars. A server on another host than the one typed is asked about first: nothing
+// is sent there before the user agrees.
 QCoro::Task<bool> CaldavAccountStore::signInNow(QString server, QString userName, QString password)
 {
     if (m_signingIn)
         co_return false;
-    const QUrl url = DavConnection::serverUrl(server);
-    if (!url.isValid()) {
+    if (!DavConnection::serverUrl(server).isValid()) {
         setSignIn(false, QStringLiteral("Enter the server's address, such as cloud.example.org."));
         co_return false;
     }
     setSignIn(true, QString());
     const std::weak_ptr<char> alive = m_alive;
-    DavConnection connection(m_network, url, userName, password);
-    connection.setTrustedFingerprint(m_pendingTrust);
-    const CaldavDiscoveryResult found = co_await discoverCalendars(connection);
+    const QList<CaldavServerCandidate> candidates = co_await caldavServerCandidates(*m_serviceLookup, server);
     if (alive.expired())
         co_return false;
-    if (const auto *failed = std::get_if<DavFailure>(&found)) {
-        setSignIn(false, failed->message, failed->kind == DavFailure::Kind::Certificate ? failed->fingerprint : QString());
-        co_return false;
+    std::optional<DavFailure> failure;
+    for (const CaldavServerCandidate &candidate : candidates) {
+        if (!mayUseServiceHost(server, candidate)) {
+            askAboutServiceHost(caldavServiceDomain(server).value_or(server), candidate.server.host());
+            co_return false;
+        }
+        DavConnection connection(m_network, candidate.server, userName, password);
+        connection.setTrustedFingerprint(m_pendingTrust);
+        CaldavDiscoveryResult found = co_await discoverCalendars(connection);
+        if (alive.expired())
+            co_return false;
+        if (auto *discovery = std::get_if<CaldavDiscovery>(&found))
+            co_return co_await addAccount(candidate.server, std::move(*discovery), userName, password);
+        const DavFailure failed = std::get<DavFailure>(found);
+        if (!failure || !triesNextServer(failed.kind))
+            failure = failed; // the first failure tells most, unless a later one ends the search
+        if (!triesNextServer(failed.kind))
+            break;
     }
-    const CaldavDiscovery &discovery = std::get<CaldavDiscovery>(found);
+    if (!failure)
+        failure = noServerFailure();
+    setSignIn(false, failure->message, failure->kind == DavFailure::Kind::Certificate ? failure->fingerprint : QString());
+    co_return false;
+}
+
+QCoro::Task<bool> CaldavAccountStore::addAccount(QUrl url, CaldavDiscovery discovery, QString userName, QString password)
+{
+    const std::weak_ptr<char> alive = m_alive;
     CaldavAccount account;
     account.id = Uuid::create();
     account.server = url;
@@ -350,6 +415,8 @@ QCoro::Task<bool> CaldavAccountStore::signInNow(QString server, QString userName
         account.calendars.append(calendarFrom(info, folder));
     }
     m_pendingTrust.clear();
+    m_acceptedServiceHost.first.clear();
+    m_acceptedServiceHost.second.clear();
 
     std::unique_ptr<SecretStore> secrets = m_secrets(account.id);
     const SecretStore::WriteResult stored = co_await secrets->write(password.toUtf8());

@@ -2,6 +2,7 @@
 
 #include "caldavdiscovery.h"
 #include "secretstore.h"
+#include "servicelookup.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -46,6 +47,9 @@ class CaldavAccountStore : public QObject
     Q_PROPERTY(bool isSigningIn READ isSigningIn NOTIFY signInChanged)
     Q_PROPERTY(QString signInError READ signInError NOTIFY signInChanged)
     Q_PROPERTY(QString untrustedFingerprint READ untrustedFingerprint NOTIFY signInChanged)
+    // Set when the domain typed names its calendars on another host: the question to put to the
+    // user before the password goes there.
+    Q_PROPERTY(QString serviceHostQuestion READ serviceHostQuestion NOTIFY signInChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY accountsChanged)
     // The first account whose last pass failed, as "<account>: <error>"; empty when none did.
@@ -69,12 +73,15 @@ public:
 
     void setCalendarShown(CalendarShown shown) { m_calendarShown = std::move(shown); }
     void setChangeDelay(std::chrono::milliseconds delay) { m_changeTimer.setInterval(delay); }
+    // How a bare domain typed at sign-in is looked up in DNS; the system's resolver by default.
+    void setServiceLookup(std::unique_ptr<ServiceLookup> lookup) { m_serviceLookup = std::move(lookup); }
 
     const QList<CaldavAccount> &accounts() const { return m_accounts; }
     QVariantList accountRows() const;
     bool isSigningIn() const { return m_signingIn; }
     QString signInError() const { return m_signInError; }
     QString untrustedFingerprint() const { return m_untrustedFingerprint; }
+    QString serviceHostQuestion() const { return m_serviceHostQuestion; }
     QString notice() const { return m_notice; }
     bool isSyncing() const;
     QString syncError() const;
@@ -84,6 +91,8 @@ public:
     QCoro::Task<bool> signInNow(QString server, QString userName, QString password);
     // Signs in again with the certificate that was refused, now trusted for this account.
     Q_INVOKABLE void trustCertificateAndSignIn(const QString &server, const QString &userName, const QString &password);
+    // Signs in again, now agreeing to the other host the domain named.
+    Q_INVOKABLE void signInAtServiceHost(const QString &server, const QString &userName, const QString &password);
     Q_INVOKABLE void clearSignInError();
     // Removes this computer's copies of the account's calendars and its password; the server
     // keeps everything.
@@ -132,6 +141,9 @@ private:
     void save();
     void prepareFolders(const CaldavAccount &account);
     void setSignIn(bool signingIn, QString error, QString fingerprint = {});
+    void askAboutServiceHost(const QString &domain, const QString &host);
+    bool mayUseServiceHost(const QString &typed, const CaldavServerCandidate &candidate) const;
+    QCoro::Task<bool> addAccount(QUrl server, CaldavDiscovery discovery, QString userName, QString password);
     CaldavAccount *find(const QString &accountId);
     struct ItemLocation
     {
@@ -155,6 +167,10 @@ private:
     QString m_signInError;
     QString m_untrustedFingerprint;
     QString m_pendingTrust; // the fingerprint the user agreed to for the next sign-in
+    std::unique_ptr<ServiceLookup> m_serviceLookup = std::make_unique<DnsServiceLookup>();
+    QString m_serviceHostQuestion;
+    std::pair<QString, QString> m_askedServiceHost;    // domain and host of the question
+    std::pair<QString, QString> m_acceptedServiceHost; // those the user agreed to
     QString m_notice;
     std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

@@ -2,6 +2,10 @@
 
 #include "davxml.h"
 
+#include <QHostAddress>
+
+#include <algorithm>
+
 namespace {
 
 using Header = std::pair<QByteArray, QByteArray>;
@@ -119,4 +123,118 @@ QCoro::Task<CaldavDiscoveryResult> discoverCalendars(DavConnection &connection)
     discovery.home = asCollection(*home);
     discovery.calendars = std::get<QList<CaldavCalendarInfo>>(std::move(calendars));
     co_return discovery;
+}
+
+// ---- servers named in DNS
+
+namespace {
+
+QString withoutFinalDot(QString name)
+{
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    return name;
+}
+
+// The context path of a TXT record's "path=" string; the root when there is none or it is not
+// an absolute path.
+QString contextPath(const QList<QByteArray> &texts)
+{
+    for (const QByteArray &text : texts) {
+        if (!text.startsWith("path="))
+            continue;
+        const QString path = QString::fromUtf8(text.mid(5)).trimmed();
+        if (path.startsWith(u'/') && !path.startsWith(QStringLiteral("//")))
+            return path;
+    }
+    return QStringLiteral("/");
+}
+
+QList<ServiceRecord> byPreference(QList<ServiceRecord> records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const ServiceRecord &a, const ServiceRecord &b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.weight > b.weight;
+    });
+    return records;
+}
+
+void appendTargets(QList<CaldavServerCandidate> &candidates, const QString &domain, const ServiceAnswer &answer,
+                   const QString &scheme)
+{
+    const QString path = contextPath(answer.texts);
+    for (const ServiceRecord &record : byPreference(answer.records)) {
+        const QString host = withoutFinalDot(record.target);
+        if (host.isEmpty() || record.port == 0)
+            continue; // "." : not offered
+        QUrl url;
+        url.setScheme(scheme);
+        url.setHost(host);
+        if (!url.isValid() || url.host().isEmpty())
+            continue;
+        if (record.port != (scheme == u"https" ? 443 : 80))
+            url.setPort(record.port);
+        url.setPath(path);
+        if (scheme == u"http" && !DavConnection::isLoopback(url))
+            continue; // plain HTTP only on this computer, as for typed addresses
+        const CaldavServerCandidate candidate{url, !isInDomain(url.host(), domain)};
+        if (!candidates.contains(candidate))
+            candidates.append(candidate);
+    }
+}
+
+// Kept out of the coroutine: GCC 12 miscompiles braced initialisers inside one.
+void appendTypedServer(QList<CaldavServerCandidate> &candidates, const QString &typed)
+{
+    const CaldavServerCandidate typedServer{DavConnection::serverUrl(typed), false};
+    if (typedServer.server.isValid() && !candidates.contains(typedServer))
+        candidates.append(typedServer);
+}
+
+}
+
+std::optional<QString> caldavServiceDomain(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.contains(u':') || text.contains(u'/') || text.contains(u'@') || text.contains(u' '))
+        return std::nullopt;
+    const QString domain = withoutFinalDot(text).toLower();
+    if (!QHostAddress(domain).isNull())
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(domain, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url.host();
+}
+
+bool isInDomain(const QString &host, const QString &domain)
+{
+    const QString name = withoutFinalDot(host).toLower();
+    const QString zone = withoutFinalDot(domain).toLower();
+    return !zone.isEmpty() && (name == zone || name.endsWith(QStringLiteral(".") + zone));
+}
+
+QList<CaldavServerCandidate> caldavServiceCandidates(const QString &domain, const ServiceAnswer &secure,
+                                                     const ServiceAnswer &plain)
+{
+    QList<CaldavServerCandidate> candidates;
+    appendTargets(candidates, domain, secure, QStringLiteral("https"));
+    appendTargets(candidates, domain, plain, QStringLiteral("http"));
+    return candidates;
+}
+
+QCoro::Task<QList<CaldavServerCandidate>> caldavServerCandidates(ServiceLookup &lookup, QString typed)
+{
+    QList<CaldavServerCandidate> candidates;
+    if (const std::optional<QString> domain = caldavServiceDomain(typed)) {
+        // Both names asked at once: a resolver that does not answer costs one timeout, not two.
+        auto secureLookup = lookup.lookUp(QStringLiteral("_caldavs._tcp.") + *domain);
+        auto plainLookup = lookup.lookUp(QStringLiteral("_caldav._tcp.") + *domain);
+        const ServiceAnswer secure = co_await secureLookup;
+        const ServiceAnswer plain = co_await plainLookup;
+        candidates = caldavServiceCandidates(*domain, secure, plain);
+    }
+    appendTypedServer(candidates, typed);
+    co_return candidates;
 }
