@@ -102,7 +102,9 @@ Item {
                 visible: cell.moreText !== ""
                 leftPadding: 4
                 text: cell.moreText
-                Accessible.name: text
+                // The cell's own name already says how many events the day holds; a second
+                // child here makes screen readers read the cell as its contents instead.
+                Accessible.ignored: true
                 font: Theme.systemFont(9)
                 color: Theme.secondary
             }

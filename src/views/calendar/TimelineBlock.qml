@@ -163,6 +163,11 @@ AbstractButton {
         text: block.placed.title.split(/\s+/).reduce((a, b) => b.length > a.length ? b : a, "")
     }
 
+    FontMetrics {
+        id: titleMetrics
+        font: title.font
+    }
+
     contentItem: Item {
         clip: true
 
@@ -181,7 +186,10 @@ AbstractButton {
                 // one elided line instead of breaking inside it ("Meeti ng").
                 // A narrow block breaks inside words rather than show two letters of the title.
                 wrapMode: block.narrow ? Text.Wrap : longestWord.width <= width ? Text.WordWrap : Text.NoWrap
-                maximumLineCount: block.narrow ? 3 : 2
+                // Never more lines than the block's height shows, so a short block ends in an
+                // ellipsis rather than a line cut in half (large text).
+                maximumLineCount: Math.max(1, Math.min(block.narrow ? 3 : 2,
+                                                       Math.floor((block.height - 6) / titleMetrics.height)))
                 elide: Text.ElideRight
                 font: Theme.font(Theme.Caption, Font.DemiBold)
                 color: Theme.primary
