@@ -95,6 +95,32 @@ void BM_LocalCalendarRefreshUnchanged(benchmark::State &state)
 }
 
 
+// The pass after one file of the folder was edited: the store already holds every event.
+void BM_LocalCalendarRefreshOneEdited(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    fixture.open();
+    QCoro::waitFor(fixture.sync->refresh());
+    QFile edited(fixture.dir.filePath(QStringLiteral("calendars/Local/bench/bench-0.ics")));
+    if (!edited.open(QIODevice::ReadOnly))
+        qFatal("cannot read the benchmark calendar");
+    const QByteArray original = edited.readAll();
+    edited.close();
+    int edits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray text = original;
+        text.replace("SUMMARY:Event 0", QByteArray("SUMMARY:Edited " + QByteArray::number(++edits) + " times"));
+        if (!edited.open(QIODevice::WriteOnly | QIODevice::Truncate) || edited.write(text) != text.size())
+            qFatal("cannot write the benchmark calendar");
+        edited.close();
+        state.ResumeTiming();
+        QCoro::waitFor(fixture.sync->refresh());
+    }
+    state.counters["events"] = double(fixture.store->events().size());
+}
+
+
 // A folder of `count` ordinary events and one that repeats every second a billion times, starting
 // a year before now: reading the import window, with the files read afresh each time.
 void BM_VdirHostileRule(benchmark::State &state)
@@ -126,6 +152,7 @@ void BM_VdirHostileRule(benchmark::State &state)
 
 BENCHMARK(BM_LocalCalendarRefresh)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_LocalCalendarRefreshUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LocalCalendarRefreshOneEdited)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 BENCHMARK(BM_VdirHostileRule)->Arg(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -29,9 +29,7 @@ bool EventList::operator==(const EventList &other) const
     if (m_held.size() != other.m_held.size())
         return false;
     for (qsizetype i = 0; i < m_held.size(); ++i) {
-        const Held &mine = m_held.at(i);
-        const Held &theirs = other.m_held.at(i);
-        if (mine != theirs && mine->event != theirs->event)
+        if (!equalAt(i, other, i))
             return false;
     }
     return true;

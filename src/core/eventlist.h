@@ -93,6 +93,21 @@ public:
     void append(CalendarEvent event);
     void replace(qsizetype i, CalendarEvent event);
     void removeAt(qsizetype i) { m_held.removeAt(i); }
+    // Removes the events `predicate` picks in one sweep, moving pointers only.
+    template <typename Predicate>
+    qsizetype removeIf(Predicate predicate)
+    {
+        return m_held.removeIf([&predicate](const Held &held) { return predicate(std::as_const(held->event)); });
+    }
+
+    // Whether this list's element `i` and `other`'s element `j` are equal events; a shared event is
+    // equal to itself without being read.
+    bool equalAt(qsizetype i, const EventList &other, qsizetype j) const
+    {
+        const Held &mine = m_held.at(i);
+        const Held &theirs = other.m_held.at(j);
+        return mine == theirs || mine->event == theirs->event;
+    }
 
     // Equal events in the same order (shared events compare without reading them).
     bool operator==(const EventList &other) const;

@@ -281,7 +281,7 @@ void EventStore::rehashIds()
         m_idHashes.append(qHash(event.id));
 }
 
-void EventStore::setEvents(QList<CalendarEvent> events)
+void EventStore::setEvents(EventList events)
 {
     // Rows keep their positions while the events keep their order; an event new to the list, or
     // one that moved before an event it used to follow, gets a position between its neighbours.
@@ -331,12 +331,12 @@ void EventStore::setEvents(QList<CalendarEvent> events)
         if (!kept.contains(old.id))
             markRemoved(old.id);
     }
-    const EventList previous = std::exchange(m_events, EventList(events));
+    const EventList previous = std::exchange(m_events, std::move(events));
     const QList<double> previousPositions = std::exchange(m_positions, positions);
     for (qsizetype i = 0; i < m_events.size(); ++i) {
         const auto it = before.constFind(m_events.at(i).id);
         const bool same = it != before.cend() && previousPositions.at(*it) == positions.at(i)
-                && previous.at(*it) == m_events.at(i);
+                && m_events.equalAt(i, previous, *it);
         if (!same)
             markWritten(i);
     }

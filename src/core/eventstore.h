@@ -123,8 +123,9 @@ public:
     ~EventStore() override;
 
     const EventList &events() const { return m_events; }
-    // Whole and element-wise assignment; each writes the rows that differ from the list before.
-    void setEvents(QList<CalendarEvent> events);
+    // Whole and element-wise assignment; each writes the rows that differ from the list before
+    // (an event still shared with the list before is unchanged and not read again).
+    void setEvents(EventList events);
     void setEventAt(qsizetype index, const CalendarEvent &event);
     // Changes an event now and writes the list with the next save, at the latest after
     // `laterSaveDelay`: for marks of the synchronisation that a crash may lose without harm.

@@ -39,6 +39,9 @@ private slots:
         list.replace(1, titled(u"C"_qs));
         list.append(titled(u"e"_qs));
         QCOMPARE(titles(list), (QStringList{u"a"_qs, u"C"_qs, u"d"_qs, u"e"_qs}));
+        EventList swept = list;
+        QCOMPARE(swept.removeIf([](const CalendarEvent &event) { return event.title != u"C" && event.title != u"e"; }), 2);
+        QCOMPARE(titles(swept), (QStringList{u"C"_qs, u"e"_qs}));
         QCOMPARE(titles(snapshot), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
         QCOMPARE(list.toList(), (QList<CalendarEvent>{titled(u"a"_qs), titled(u"C"_qs), titled(u"d"_qs), titled(u"e"_qs)}));
     }

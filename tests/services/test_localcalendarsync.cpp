@@ -647,6 +647,31 @@ private slots:
         QCOMPARE(harness.event(0), expected);
     }
 
+    // A pass after one file changed hands the store its other events as the very objects it held,
+    // so that the store neither copies nor compares nor saves them again.
+    void anEditLeavesTheOtherEventsShared()
+    {
+        Harness harness;
+        const QString path = harness.addEvent(u"Local/c"_qs, u"e.ics"_qs,
+                                              timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Dentist"));
+        harness.addEvent(u"Local/c"_qs, u"f.ics"_qs, timedEvent("f", "20240306T150000Z", "20240306T160000Z", "Gym"));
+        harness.open();
+        harness.refresh();
+        const auto titled = [&](const QString &title) {
+            const EventList &events = harness.store->events();
+            const auto found = std::find_if(events.cbegin(), events.cend(), [&](const CalendarEvent &e) { return e.title == title; });
+            return found == events.cend() ? nullptr : &*found;
+        };
+        const CalendarEvent *untouched = titled(u"Gym"_qs);
+        QVERIFY(untouched);
+
+        writeFile(path, timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Dentist (moved room)"));
+        harness.refresh();
+        QCOMPARE(harness.store->events().size(), 2);
+        QVERIFY(titled(u"Dentist (moved room)"_qs));
+        QCOMPARE(titled(u"Gym"_qs), untouched);
+    }
+
     void vanishedEventsLeaveWhenTheyOverlapTheWindow()
     {
         Harness harness;

@@ -226,7 +226,7 @@ class ImportMerge
 {
 public:
     // `colourNames`: the palette colour of each calendar's new events, by calendar identifier.
-    ImportMerge(QList<CalendarEvent> &list, const QList<DateInterval> &ranges, QHash<QString, QString> colourNames)
+    ImportMerge(EventList &list, const QList<DateInterval> &ranges, QHash<QString, QString> colourNames)
         : m_list(list), m_ranges(ranges), m_colourNames(std::move(colourNames))
     {
     }
@@ -262,8 +262,7 @@ public:
     }
 
 private:
-    // Reading through a const view, so that a pass that changes nothing leaves the list shared.
-    const CalendarEvent &at(qsizetype index) const { return std::as_const(m_list)[index]; }
+    const CalendarEvent &at(qsizetype index) const { return m_list.at(index); }
 
     void indexList()
     {
@@ -283,7 +282,7 @@ private:
         CalendarEvent copy = at(index);
         applyImported(copy, fields);
         if (copy != at(index))
-            m_list[index] = std::move(copy);
+            m_list.replace(index, std::move(copy));
     }
 
     bool updateByKey(const ImportedFields &fields)
@@ -322,7 +321,7 @@ private:
             m_list.removeIf(vanished);
     }
 
-    QList<CalendarEvent> &m_list;
+    EventList &m_list;
     const QList<DateInterval> &m_ranges;
     QHash<QString, QString> m_colourNames;
     QHash<QString, qsizetype> m_indexByKey; // the first event holding each key
@@ -794,7 +793,9 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
         co_return;
     if (wholePass && read && read == m_lastWholeRead && !m_storeChangedSinceImport)
         co_return;
-    QList<CalendarEvent> list = m_store->events().toList();
+    // The merge shares every event it leaves alone with the store, which then neither compares
+    // nor writes them again.
+    EventList list = m_store->events();
     ImportMerge(list, ranges, std::move(colourNames)).run(read ? read->items : QList<ImportedFields>());
     if (wholePass)
         forgetUntouchedOutside(list, coveredRanges());
@@ -843,7 +844,7 @@ void LocalCalendarSync::browse(const QDateTime &day, bool wholeYear)
     if (m_browsed.size() > kMaxBrowsedRanges) {
         m_browsed.removeFirst();
         if (m_store) {
-            QList<CalendarEvent> list = m_store->events().toList();
+            EventList list = m_store->events();
             forgetUntouchedOutside(list, coveredRanges());
             if (list.size() != m_store->events().size())
                 m_store->setEvents(std::move(list));
@@ -868,7 +869,7 @@ void LocalCalendarSync::readBrowsedLater(DateInterval range)
     }(this, range);
 }
 
-void LocalCalendarSync::forgetUntouchedOutside(QList<CalendarEvent> &list, const QList<DateInterval> &ranges)
+void LocalCalendarSync::forgetUntouchedOutside(EventList &list, const QList<DateInterval> &ranges)
 {
     const auto unseen = [&](const CalendarEvent &event) { return isUntouchedImport(event) && !overlapsAny(event, ranges); };
     if (std::any_of(list.cbegin(), list.cend(), unseen))
@@ -879,7 +880,7 @@ void LocalCalendarSync::removeImportedEvents(bool alwaysAssign)
 {
     if (!m_store)
         return;
-    QList<CalendarEvent> list = m_store->events().toList();
+    EventList list = m_store->events();
     const auto imported = [](const CalendarEvent &event) { return event.localEventId.has_value(); };
     if (!alwaysAssign && std::none_of(list.cbegin(), list.cend(), imported))
         return;

@@ -195,7 +195,7 @@ private:
     QCoro::Task<> importRanges(QList<DateInterval> ranges, bool wholePass);
     void readBrowsedLater(DateInterval range);
     static void returnFreedMemory();
-    static void forgetUntouchedOutside(QList<CalendarEvent> &list, const QList<DateInterval> &ranges);
+    static void forgetUntouchedOutside(EventList &list, const QList<DateInterval> &ranges);
     void removeImportedEvents(bool alwaysAssign);
 
     Preferences &m_preferences;
