@@ -210,6 +210,9 @@ FormSection {
         FormTextField {
             id: userField
             objectName: "userField"
+            // Without a placeholder its natural width is its text's, which would push it to the
+            // row's end; the password field's width lines the three fields up.
+            Layout.preferredWidth: passwordField.implicitWidth
             inputMethodHints: Qt.ImhNoAutoUppercase
         }
     }
