@@ -4,11 +4,6 @@
 
 #include <sys/stat.h>
 
-std::optional<FileStamp> fileStampOf(const QString &path)
-{
-    return fileStampOf(path, nullptr);
-}
-
 std::optional<FileStamp> fileStampOf(const QString &path, bool *hardLinked)
 {
     const QByteArray name = QFile::encodeName(path);

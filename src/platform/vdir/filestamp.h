@@ -17,7 +17,6 @@ struct FileStamp
 };
 
 // The stamp of the regular file at `path`, following a symbolic link; none for anything else or
-// a file that cannot be looked at.
-std::optional<FileStamp> fileStampOf(const QString &path);
-// The same, also telling in `hardLinked` whether the file has further names (hard links).
-std::optional<FileStamp> fileStampOf(const QString &path, bool *hardLinked);
+// a file that cannot be looked at. `hardLinked`, when given, tells whether the file has further
+// names (hard links).
+std::optional<FileStamp> fileStampOf(const QString &path, bool *hardLinked = nullptr);
