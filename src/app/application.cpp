@@ -9,6 +9,7 @@
 #include "secretstore.h"
 #include "singleinstance.h"
 #include "startuptiming.h"
+#include "translations.h"
 #include "windowgeometry.h"
 #include "windowrequests.h"
 #include "sqlitepreferencebackend.h"
@@ -131,6 +132,7 @@ int runDayloom(int argc, char *argv[])
 
     QApplication app(argc, argv); // widgets only for the file dialog where no portal answers
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dayloom/App/data/io.github.dayloom.Dayloom.svg")));
+    Translations::install(app); // before any window, so that the first frame is in the user's language
 
     SingleInstance instance(SingleInstance::keyForDataDirectory(dataDirectory));
     if (!instance.claim(launch.day, launch.file))

@@ -1,5 +1,6 @@
 // Renders every screen of Dayloom offscreen to PNG files, with fixture data, a pinned clock, the
-// time zone America/New_York and the locale en_US, so that anyone can look at them without a display.
+// time zone America/New_York and the locale en_US (or the language given with --language), so that
+// anyone can look at them without a display.
 #include "application.h"
 #include "approot.h"
 #include "calendarshots.h"
@@ -18,6 +19,7 @@
 #include "shellshots.h"
 #include "sidepanelshots.h"
 #include "symboltable.h"
+#include "translations.h"
 #include "userstore.h"
 #include "weekyearshots.h"
 
@@ -32,6 +34,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -59,9 +62,18 @@ void signInWithGoogle(QQuickWindow *window, bool waitsForBrowser)
         QMetaObject::invokeMethod(controller, "signInWithGoogle", Q_ARG(QWindow *, window));
 }
 
+// The locale of the shots: English (United States) unless a language was asked for.
+QLocale s_locale(QLocale::English, QLocale::UnitedStates);
+
+// Weekdays are numbered 1 (Sunday) to 7 (Saturday).
+int firstWeekday()
+{
+    return int(s_locale.firstDayOfWeek()) % 7 + 1;
+}
+
 const Calendar &newYork()
 {
-    static const Calendar calendar(QTimeZone("America/New_York"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
+    static const Calendar calendar(QTimeZone("America/New_York"), firstWeekday(), s_locale);
     return calendar;
 }
 
@@ -106,7 +118,44 @@ bool inLargeTextSet(const QString &name)
 }
 
 const QString kLargeTextOption = QStringLiteral("--large-text");
+const QString kLanguageOption = QStringLiteral("--language");
 const QString kLargeTextSuffix = QStringLiteral("-text200");
+
+struct Options
+{
+    bool largeText = false;
+    QString language; // empty: English (United States)
+    QString output;
+};
+
+// [--large-text] [--language LANGUAGE] OUTPUT_FOLDER, the options in any order.
+std::optional<Options> parseOptions(const QStringList &arguments)
+{
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == kLargeTextOption)
+            options.largeText = true;
+        else if (arguments[i] == kLanguageOption && i + 1 < arguments.size())
+            options.language = arguments[++i];
+        else if (options.output.isEmpty() && !arguments[i].startsWith(QLatin1String("--")))
+            options.output = arguments[i];
+        else
+            return std::nullopt;
+    }
+    if (options.output.isEmpty())
+        return std::nullopt;
+    return options;
+}
+
+// Dates and numbers in the language's usual country (de: Germany, ar: Egypt), its catalogue
+// chosen as LANGUAGE would choose it, and its layout direction.
+void useLanguage(QGuiApplication &app, const QString &language)
+{
+    if (language.isEmpty())
+        return;
+    s_locale = QLocale(language);
+    Translations::install(app, language, {});
+}
 
 // Before the application exists: text resolved at twice the normal 96 DPI while the rest of the
 // interface keeps its size, as a desktop set to 200 % text does (Qt's own scaling of everything
@@ -119,11 +168,14 @@ void requestLargeText()
 
 // The large-text set comes from a second run of this program, as the text size is fixed when the
 // application starts.
-bool renderLargeTextSetInChildProcess(const QDir &output)
+bool renderLargeTextSetInChildProcess(const QDir &output, const QString &language)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {kLargeTextOption, output.absolutePath()});
+    QStringList arguments{kLargeTextOption};
+    if (!language.isEmpty())
+        arguments << kLanguageOption << language;
+    child.start(QCoreApplication::applicationFilePath(), arguments << output.absolutePath());
     return child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
@@ -165,21 +217,26 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "America/New_York");
     qputenv("LANG", "en_US.UTF-8");
-    const bool largeText = argc == 3 && QString::fromLocal8Bit(argv[1]) == kLargeTextOption;
-    if (largeText)
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const std::optional<Options> options = parseOptions(arguments);
+    if (options && options->largeText)
         requestLargeText();
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: dayloom-screenshots [--large-text] OUTPUT_FOLDER\n");
+    if (!options) {
+        std::fprintf(stderr, "usage: dayloom-screenshots [--large-text] [--language LANGUAGE] OUTPUT_FOLDER\n");
         return 2;
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool largeText = options->largeText;
+    useLanguage(app, options->language);
+    QLocale::setDefault(s_locale);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dataDir;
     qputenv("XDG_DATA_HOME", dataDir.path().toUtf8());
 
     // 10:00 on Wednesday 13 March 2024, New York.
-    const Calendar calendar(QTimeZone("America/New_York"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
+    const Calendar calendar(QTimeZone("America/New_York"), firstWeekday(), s_locale);
     FixedClock clock(calendar.instantAt(QDate(2024, 3, 13), QTime(10, 0)));
     Clock::setShared(&clock);
 
@@ -197,7 +254,7 @@ int main(int argc, char *argv[])
 
     registerDayloomQmlModules();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    const QDir output(QString::fromLocal8Bit(argv[argc - 1]));
+    const QDir output(options->output);
     QDir().mkpath(output.absolutePath());
     bool allSaved = true;
     // Every shot in the light style, then again in the dark one with "-dark" after its name.
@@ -292,6 +349,6 @@ int main(int argc, char *argv[])
         store.clearAccountSwitch();
     }
     DesktopAppearance::setShared(nullptr);
-    allSaved = renderLargeTextSetInChildProcess(output) && allSaved;
+    allSaved = renderLargeTextSetInChildProcess(output, options->language) && allSaved;
     return allSaved ? 0 : 1;
 }
