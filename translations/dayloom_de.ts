@@ -1,4 +1,1087 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
+    <context>
+        <name>AddPhotoTile</name>
+        <message>
+            <source>Add photos</source>
+            <translation>Fotos hinzufügen</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Hinzufügen</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaldavAccountStore</name>
+        <message>
+            <source>Last synchronised at %1</source>
+            <extracomment>%1 is a time of day.</extracomment>
+            <translation>Zuletzt synchronisiert um %1</translation>
+        </message>
+        <message>
+            <source>MMM d</source>
+            <extracomment>The date format (of QLocale) of an earlier day's synchronisation: month and day.</extracomment>
+            <translation>d. MMM</translation>
+        </message>
+        <message>
+            <source>Last synchronised on %1 at %2</source>
+            <extracomment>%1 is a day, %2 a time of day.</extracomment>
+            <translation>Zuletzt synchronisiert am %1 um %2</translation>
+        </message>
+        <message>
+            <source>Synchronising…</source>
+            <translation>Wird synchronisiert …</translation>
+        </message>
+        <message>
+            <source>Not synchronised yet</source>
+            <translation>Noch nicht synchronisiert</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarAccessDialog</name>
+        <message>
+            <source>Don't Allow</source>
+            <translation>Nicht erlauben</translation>
+        </message>
+        <message>
+            <source>Allow</source>
+            <translation>Erlauben</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarAccessPrompt</name>
+        <message>
+            <source>Allow Dayloom to use the calendars on this computer?</source>
+            <translation>Darf Dayloom die Kalender auf diesem Computer verwenden?</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarFiles</name>
+        <message>
+            <source>The file holds no event that could be read.</source>
+            <translation>Die Datei enthält keinen lesbaren Termin.</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n events</source>
+            <translation>
+                <numerusform>%n Termin</numerusform>
+                <numerusform>%n Termine</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>%1 on %2</source>
+            <extracomment>%1 is a number of events ("3 events"), %2 a date.</extracomment>
+            <translation>%1 am %2</translation>
+        </message>
+        <message>
+            <source>%1 from %2 to %3</source>
+            <extracomment>%1 is a number of events ("3 events"), %2 and %3 dates.</extracomment>
+            <translation>%1 vom %2 bis %3</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n new events</source>
+            <translation>
+                <numerusform>%n neuer Termin</numerusform>
+                <numerusform>%n neue Termine</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n events already here will be updated</source>
+            <translation>
+                <numerusform>%n vorhandener Termin wird aktualisiert</numerusform>
+                <numerusform>%n vorhandene Termine werden aktualisiert</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n events are already here as they are</source>
+            <translation>
+                <numerusform>%n Termin ist bereits unverändert vorhanden</numerusform>
+                <numerusform>%n Termine sind bereits unverändert vorhanden</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n events skipped: the copies here are newer</source>
+            <translation>
+                <numerusform>%n Termin übersprungen: die Kopie hier ist neuer</numerusform>
+                <numerusform>%n Termine übersprungen: die Kopien hier sind neuer</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n items could not be read</source>
+            <translation>
+                <numerusform>%n Eintrag konnte nicht gelesen werden</numerusform>
+                <numerusform>%n Einträge konnten nicht gelesen werden</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>All day</source>
+            <translation>Ganztägig</translation>
+        </message>
+        <message>
+            <source>%1: %2</source>
+            <extracomment>%1 names an item of the file that was not imported, %2 says why.</extracomment>
+            <translation>%1: %2</translation>
+        </message>
+        <message>
+            <source>Dayloom on this computer</source>
+            <translation>Dayloom auf diesem Computer</translation>
+        </message>
+        <message>
+            <source>The file could not be opened: %1.</source>
+            <extracomment>%1 is the system's reason.</extracomment>
+            <translation>Die Datei konnte nicht geöffnet werden: %1.</translation>
+        </message>
+        <message>
+            <source>The file is too large to be a calendar.</source>
+            <translation>Die Datei ist zu groß für einen Kalender.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Added %n events</source>
+            <translation>
+                <numerusform>%n Termin hinzugefügt</numerusform>
+                <numerusform>%n Termine hinzugefügt</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1, updated %n</source>
+            <extracomment>Follows "Added 3 events": how many events already in the calendar were updated.</extracomment>
+            <translation>
+                <numerusform>%1, %n aktualisiert</numerusform>
+                <numerusform>%1, %n aktualisiert</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>%1, some could not be written</source>
+            <translation>%1, einige konnten nicht geschrieben werden</translation>
+        </message>
+        <message>
+            <source>%1.</source>
+            <extracomment>The end of the sentence that says what an import did.</extracomment>
+            <translation>%1.</translation>
+        </message>
+        <message>
+            <source>%1 (%2)</source>
+            <extracomment>A calendar's name with its source, such as an account or a folder.</extracomment>
+            <translation>%1 (%2)</translation>
+        </message>
+        <message>
+            <source>The import could not be undone completely: %1</source>
+            <translation>Der Import konnte nicht vollständig rückgängig gemacht werden: %1</translation>
+        </message>
+        <message>
+            <source>The import was undone.</source>
+            <translation>Der Import wurde rückgängig gemacht.</translation>
+        </message>
+        <message>
+            <source>All Calendars</source>
+            <translation>Alle Kalender</translation>
+        </message>
+        <message>
+            <source>Google Calendar</source>
+            <translation>Google Kalender</translation>
+        </message>
+        <message>
+            <source>All Dates</source>
+            <translation>Alle Daten</translation>
+        </message>
+        <message>
+            <source>From Today On</source>
+            <translation>Ab heute</translation>
+        </message>
+        <message>
+            <source>This Month</source>
+            <translation>Dieser Monat</translation>
+        </message>
+        <message>
+            <source>This Year</source>
+            <translation>Dieses Jahr</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n events will be exported.</source>
+            <translation>
+                <numerusform>%n Termin wird exportiert.</numerusform>
+                <numerusform>%n Termine werden exportiert.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Couldn't export to %1: %2</source>
+            <translation>Export nach %1 nicht möglich: %2</translation>
+        </message>
+        <message numerus="yes">
+            <source>Exported %n events to %1.</source>
+            <extracomment>%1 is the name of the file written.</extracomment>
+            <translation>
+                <numerusform>%n Termin nach %1 exportiert.</numerusform>
+                <numerusform>%n Termine nach %1 exportiert.</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>EventStore</name>
+        <message numerus="yes">
+            <source>%n changes made with %1 were not sent to Google.</source>
+            <extracomment>%1 is the e-mail address of the Google account signed in before.</extracomment>
+            <translation>
+                <numerusform>%n Änderung mit %1 wurde nicht an Google gesendet.</numerusform>
+                <numerusform>%n Änderungen mit %1 wurden nicht an Google gesendet.</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>ExportSheet</name>
+        <message>
+            <source>Export Events</source>
+            <translation>Termine exportieren</translation>
+        </message>
+        <message>
+            <source>Choose File…</source>
+            <translation>Datei wählen …</translation>
+        </message>
+        <message>
+            <source>Events</source>
+            <translation>Termine</translation>
+        </message>
+        <message>
+            <source>Calendar</source>
+            <translation>Kalender</translation>
+        </message>
+        <message>
+            <source>Dates</source>
+            <translation>Zeitraum</translation>
+        </message>
+    </context>
+    <context>
+        <name>FileStatusBar</name>
+        <message>
+            <source>Reading the calendar file</source>
+            <translation>Kalenderdatei wird gelesen</translation>
+        </message>
+        <message>
+            <source>Reading the calendar file…</source>
+            <translation>Kalenderdatei wird gelesen …</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Undo Import</source>
+            <translation>Import rückgängig</translation>
+        </message>
+    </context>
+    <context>
+        <name>GoogleApiClient</name>
+        <message>
+            <source>Not signed in to Google.</source>
+            <translation>Nicht bei Google angemeldet.</translation>
+        </message>
+        <message>
+            <source>Google Calendar is receiving too many requests. Dayloom will try again later.</source>
+            <translation>Google Kalender erhält zu viele Anfragen. Dayloom versucht es später erneut.</translation>
+        </message>
+        <message>
+            <source>You can't change this event in Google Calendar.</source>
+            <translation>Sie können diesen Termin in Google Kalender nicht ändern.</translation>
+        </message>
+        <message>
+            <source>Google Calendar access was denied. Sign out, sign in again, and allow Calendar access.</source>
+            <translation>Der Zugriff auf Google Kalender wurde verweigert. Melden Sie sich ab und wieder an und erlauben Sie den Kalenderzugriff.</translation>
+        </message>
+        <message>
+            <source>Google Calendar returned an error (%1).</source>
+            <extracomment>%1 is an HTTP status code.</extracomment>
+            <translation>Google Kalender hat einen Fehler gemeldet (%1).</translation>
+        </message>
+        <message>
+            <source>The synchronisation was stopped.</source>
+            <translation>Die Synchronisierung wurde angehalten.</translation>
+        </message>
+        <message>
+            <source>The data couldn’t be read because it isn’t in the correct format.</source>
+            <translation>Die Daten konnten nicht gelesen werden, weil sie nicht das richtige Format haben.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GoogleOAuthClient</name>
+        <message>
+            <source>Your keyring is locked, so your Google sign-in will not be remembered until the keyring is unlocked.</source>
+            <translation>Ihr Schlüsselbund ist gesperrt, daher wird Ihre Google-Anmeldung erst gespeichert, wenn er entsperrt ist.</translation>
+        </message>
+        <message>
+            <source>Your Google sign-in has expired or was revoked. Sign in with Google again to sync.</source>
+            <translation>Ihre Google-Anmeldung ist abgelaufen oder wurde widerrufen. Melden Sie sich erneut mit Google an, um zu synchronisieren.</translation>
+        </message>
+        <message>
+            <source>The Google sign-in was cancelled.</source>
+            <translation>Die Google-Anmeldung wurde abgebrochen.</translation>
+        </message>
+        <message>
+            <source>No user is signed in.</source>
+            <translation>Niemand ist angemeldet.</translation>
+        </message>
+        <message>
+            <source>Google’s account details couldn’t be loaded: %1</source>
+            <extracomment>%1 is the reason, such as an HTTP status.</extracomment>
+            <translation>Die Kontodaten von Google konnten nicht geladen werden: %1</translation>
+        </message>
+        <message>
+            <source>Google’s account details name no account.</source>
+            <translation>Die Kontodaten von Google nennen kein Konto.</translation>
+        </message>
+        <message>
+            <source>The token request failed: %1</source>
+            <extracomment>%1 is the reason, such as an HTTP status.</extracomment>
+            <translation>Die Token-Anfrage ist fehlgeschlagen: %1</translation>
+        </message>
+        <message>
+            <source>The token request failed: Google’s answer holds no access token.</source>
+            <translation>Die Token-Anfrage ist fehlgeschlagen: Die Antwort von Google enthält kein Zugriffstoken.</translation>
+        </message>
+        <message>
+            <source>Google refused the sign-in: %1</source>
+            <extracomment>%1 is Google's error code.</extracomment>
+            <translation>Google hat die Anmeldung abgelehnt: %1</translation>
+        </message>
+        <message>
+            <source>Google refused the sign-in: %1 (%2)</source>
+            <extracomment>%1 is Google's error code, %2 its description.</extracomment>
+            <translation>Google hat die Anmeldung abgelehnt: %1 (%2)</translation>
+        </message>
+        <message>
+            <source>Dayloom couldn’t start listening for Google’s answer on this computer.</source>
+            <translation>Dayloom konnte auf diesem Computer nicht auf die Antwort von Google warten.</translation>
+        </message>
+        <message>
+            <source>Dayloom couldn’t open the web browser for the Google sign-in.</source>
+            <translation>Dayloom konnte den Webbrowser für die Google-Anmeldung nicht öffnen.</translation>
+        </message>
+        <message>
+            <source>The Google sign-in couldn’t be saved: %1</source>
+            <translation>Die Google-Anmeldung konnte nicht gespeichert werden: %1</translation>
+        </message>
+        <message>
+            <source>The saved Google sign-in couldn’t be read: %1</source>
+            <translation>Die gespeicherte Google-Anmeldung konnte nicht gelesen werden: %1</translation>
+        </message>
+        <message>
+            <source>There is no saved Google sign-in.</source>
+            <translation>Es gibt keine gespeicherte Google-Anmeldung.</translation>
+        </message>
+        <message>
+            <source>Google couldn’t revoke Dayloom’s access: %1</source>
+            <translation>Google konnte den Zugriff von Dayloom nicht widerrufen: %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>GoogleSignInClient</name>
+        <message>
+            <source>No user is signed in.</source>
+            <translation>Niemand ist angemeldet.</translation>
+        </message>
+        <message>
+            <source>Google Calendar</source>
+            <extracomment>The name of the calendar of the user's own events, with and without Google.</extracomment>
+            <translation>Google Kalender</translation>
+        </message>
+        <message>
+            <source>My Events</source>
+            <translation>Meine Termine</translation>
+        </message>
+    </context>
+    <context>
+        <name>IcsImporter</name>
+        <message>
+            <source>This is not a calendar file (.ics), so nothing could be imported from it.</source>
+            <translation>Dies ist keine Kalenderdatei (.ics), daher konnte nichts importiert werden.</translation>
+        </message>
+        <message>
+            <source>Event %1</source>
+            <extracomment>Names an untitled event of a calendar file by its position in the file.</extracomment>
+            <translation>Termin %1</translation>
+        </message>
+        <message>
+            <source>the file ends before the event does</source>
+            <extracomment>Why an event of a calendar file was not imported.</extracomment>
+            <translation>die Datei endet vor dem Termin</translation>
+        </message>
+    </context>
+    <context>
+        <name>ImportSheet</name>
+        <message>
+            <source>Invitation</source>
+            <extracomment>The import preview's title; %1 is the calendar file's name.</extracomment>
+            <translation>Einladung</translation>
+        </message>
+        <message>
+            <source>Import %1</source>
+            <translation>%1 importieren</translation>
+        </message>
+        <message>
+            <source>Add to Calendar</source>
+            <translation>Zum Kalender hinzufügen</translation>
+        </message>
+        <message>
+            <source>Import</source>
+            <translation>Importieren</translation>
+        </message>
+        <message>
+            <source>Event</source>
+            <translation>Termin</translation>
+        </message>
+        <message>
+            <source>In this file</source>
+            <translation>In dieser Datei</translation>
+        </message>
+        <message>
+            <source>Organiser</source>
+            <translation>Organisator</translation>
+        </message>
+        <message>
+            <source>What happens</source>
+            <translation>Was passiert</translation>
+        </message>
+        <message>
+            <source>Not imported</source>
+            <translation>Nicht importiert</translation>
+        </message>
+        <message>
+            <source>Calendar</source>
+            <translation>Kalender</translation>
+        </message>
+        <message>
+            <source>Choose the calendar the events go to.</source>
+            <translation>Wählen Sie den Kalender für die Termine.</translation>
+        </message>
+        <message>
+            <source>Import into</source>
+            <translation>Importieren in</translation>
+        </message>
+        <message>
+            <source>Choose a Calendar</source>
+            <translation>Kalender wählen</translation>
+        </message>
+    </context>
+    <context>
+        <name>LocalCalendarSync</name>
+        <message>
+            <source>This event's calendar is read-only, so it can't be changed here.</source>
+            <translation>Der Kalender dieses Termins ist schreibgeschützt, daher kann er hier nicht geändert werden.</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoginController</name>
+        <message>
+            <source>Couldn't find a window to show the Google sign-in screen from.</source>
+            <translation>Es wurde kein Fenster gefunden, aus dem die Google-Anmeldung geöffnet werden kann.</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoginView</name>
+        <message>
+            <source>Keep track of your schedule, simply.</source>
+            <translation>Behalten Sie Ihre Termine im Blick – ganz einfach.</translation>
+        </message>
+        <message>
+            <source>Your name (optional)</source>
+            <translation>Ihr Name (optional)</translation>
+        </message>
+        <message>
+            <source>Email (optional)</source>
+            <translation>E-Mail (optional)</translation>
+        </message>
+        <message>
+            <source>Continue without Google</source>
+            <translation>Ohne Google fortfahren</translation>
+        </message>
+        <message>
+            <source>Sign in with Google</source>
+            <translation>Mit Google anmelden</translation>
+        </message>
+        <message>
+            <source>Waiting for Google: finish signing in in your browser.</source>
+            <translation>Warten auf Google: Schließen Sie die Anmeldung im Browser ab.</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Your events stay on this device unless you sign in with Google to sync them with Google Calendar.</source>
+            <translation>Ihre Termine bleiben auf diesem Gerät, außer Sie melden sich mit Google an, um sie mit Google Kalender zu synchronisieren.</translation>
+        </message>
+        <message>
+            <source>Google Sign-In error</source>
+            <translation>Fehler bei der Google-Anmeldung</translation>
+        </message>
+    </context>
+    <context>
+        <name>Main</name>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+        <message>
+            <source>Sign In as %1</source>
+            <extracomment>%1 is the e-mail address of the Google account signed in before.</extracomment>
+            <translation>Als %1 anmelden</translation>
+        </message>
+        <message>
+            <source>Keep Them on This Computer Only</source>
+            <translation>Nur auf diesem Computer behalten</translation>
+        </message>
+        <message>
+            <source>Sign-In Not Remembered</source>
+            <translation>Anmeldung nicht gespeichert</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainView</name>
+        <message>
+            <source>Import Calendar File</source>
+            <translation>Kalenderdatei importieren</translation>
+        </message>
+        <message>
+            <source>Calendar files (*.ics)</source>
+            <translation>Kalenderdateien (*.ics)</translation>
+        </message>
+        <message>
+            <source>All files (*)</source>
+            <translation>Alle Dateien (*)</translation>
+        </message>
+        <message>
+            <source>Export Calendar</source>
+            <translation>Kalender exportieren</translation>
+        </message>
+    </context>
+    <context>
+        <name>MenuState</name>
+        <message>
+            <source>Calendar</source>
+            <translation>Kalender</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profil</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>Einstellungen</translation>
+        </message>
+    </context>
+    <context>
+        <name>NotificationScheduler</name>
+        <message>
+            <source>All day - in %1</source>
+            <extracomment>A reminder notification's text; %1 is "15 minutes" or "1 hour".</extracomment>
+            <translation>Ganztägig – in %1</translation>
+        </message>
+        <message>
+            <source>Starts at %1 - in %2</source>
+            <extracomment>A reminder notification's text; %1 is a time, %2 "15 minutes" or "1 hour".</extracomment>
+            <translation>Beginnt um %1 – in %2</translation>
+        </message>
+        <message>
+            <source>%1 - %2</source>
+            <extracomment>A reminder notification's text followed by the event's location.</extracomment>
+            <translation>%1 – %2</translation>
+        </message>
+        <message>
+            <source>Event</source>
+            <translation>Termin</translation>
+        </message>
+    </context>
+    <context>
+        <name>OnlineCalendarsSection</name>
+        <message>
+            <source>Online Calendars</source>
+            <translation>Online-Kalender</translation>
+        </message>
+        <message>
+            <source>Calendars on CalDAV servers such as Nextcloud, Fastmail or Radicale. Events sync both ways; a copy is kept on this computer.</source>
+            <translation>Kalender auf CalDAV-Servern wie Nextcloud, Fastmail oder Radicale. Termine werden in beide Richtungen synchronisiert; eine Kopie bleibt auf diesem Computer.</translation>
+        </message>
+        <message>
+            <source>Read only</source>
+            <translation>Schreibgeschützt</translation>
+        </message>
+        <message>
+            <source>Keep Server Version</source>
+            <translation>Serverversion behalten</translation>
+        </message>
+        <message>
+            <source>Keep This Computer's Version</source>
+            <translation>Version dieses Computers behalten</translation>
+        </message>
+        <message>
+            <source>Remove Account</source>
+            <translation>Konto entfernen</translation>
+        </message>
+        <message>
+            <source>Add Account…</source>
+            <translation>Konto hinzufügen …</translation>
+        </message>
+        <message>
+            <source>Sync Now</source>
+            <translation>Jetzt synchronisieren</translation>
+        </message>
+        <message>
+            <source>Server</source>
+            <translation>Server</translation>
+        </message>
+        <message>
+            <source>User Name</source>
+            <translation>Benutzername</translation>
+        </message>
+        <message>
+            <source>Password</source>
+            <translation>Passwort</translation>
+        </message>
+        <message>
+            <source>Password or app password</source>
+            <translation>Passwort oder App-Passwort</translation>
+        </message>
+        <message>
+            <source>Sign In</source>
+            <translation>Anmelden</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Trust This Certificate</source>
+            <translation>Diesem Zertifikat vertrauen</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoBarView</name>
+        <message>
+            <source>Add photos to make your calendar yours</source>
+            <translation>Fügen Sie Fotos hinzu, um Ihren Kalender zu gestalten</translation>
+        </message>
+        <message>
+            <source>Add Photos</source>
+            <translation>Fotos hinzufügen</translation>
+        </message>
+        <message>
+            <source>Photos</source>
+            <translation>Fotos</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoPickerDialog</name>
+        <message>
+            <source>Add Photos</source>
+            <translation>Fotos hinzufügen</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoStripStore</name>
+        <message numerus="yes">
+            <source>%n photos couldn't be added.</source>
+            <translation>
+                <numerusform>%n Foto konnte nicht hinzugefügt werden.</numerusform>
+                <numerusform>%n Fotos konnten nicht hinzugefügt werden.</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoTile</name>
+        <message>
+            <source>Photo</source>
+            <translation>Foto</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Öffnen</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Entfernen</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoViewer</name>
+        <message>
+            <source>Photos</source>
+            <translation>Fotos</translation>
+        </message>
+        <message>
+            <source>Delete photo</source>
+            <translation>Foto löschen</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Schließen</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoViewerModel</name>
+        <message numerus="yes">
+            <source>%1 of %n</source>
+            <extracomment>The photo viewer's counter: the photo shown (%1) of all photos (%n).</extracomment>
+            <translation>
+                <numerusform>%1 von %n</numerusform>
+                <numerusform>%1 von %n</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>ProfileEditor</name>
+        <message>
+            <source>Not set</source>
+            <extracomment>Shown for the e-mail address when there is none.</extracomment>
+            <translation>Nicht festgelegt</translation>
+        </message>
+        <message>
+            <source>The photo could not be read. Choose another file.</source>
+            <translation>Das Foto konnte nicht gelesen werden. Wählen Sie eine andere Datei.</translation>
+        </message>
+        <message>
+            <source>That file is not a picture Dayloom can show. Choose a JPEG or PNG photo.</source>
+            <translation>Diese Datei ist kein Bild, das Dayloom anzeigen kann. Wählen Sie ein JPEG- oder PNG-Foto.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ProfileView</name>
+        <message>
+            <source>Choose a Photo</source>
+            <translation>Foto wählen</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profil</translation>
+        </message>
+        <message>
+            <source>Change photo</source>
+            <translation>Foto ändern</translation>
+        </message>
+        <message>
+            <source>Click to change photo</source>
+            <translation>Klicken, um das Foto zu ändern</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>Your name</source>
+            <translation>Ihr Name</translation>
+        </message>
+        <message>
+            <source>Email</source>
+            <translation>E-Mail</translation>
+        </message>
+        <message>
+            <source>Save Changes</source>
+            <translation>Änderungen speichern</translation>
+        </message>
+    </context>
+    <context>
+        <name>Reminders</name>
+        <message numerus="yes">
+            <source>%n hours</source>
+            <translation>
+                <numerusform>%n Stunde</numerusform>
+                <numerusform>%n Stunden</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n minutes</source>
+            <translation>
+                <numerusform>%n Minute</numerusform>
+                <numerusform>%n Minuten</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>%1 before</source>
+            <extracomment>A reminder's time before the event's start; %1 is "15 minutes" or "1 hour".</extracomment>
+            <translation>%1 vorher</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveFailureBar</name>
+        <message>
+            <source>Try Again</source>
+            <translation>Erneut versuchen</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveStatus</name>
+        <message>
+            <source>Dayloom can't save your changes: %1. They are kept while Dayloom is open.</source>
+            <extracomment>%1 says why, such as "No space left on device".</extracomment>
+            <translation>Dayloom kann Ihre Änderungen nicht speichern: %1. Sie bleiben erhalten, solange Dayloom geöffnet ist.</translation>
+        </message>
+        <message>
+            <source>Quit and lose the changes made since %1?</source>
+            <extracomment>%1 is a time of day.</extracomment>
+            <translation>Beenden und die Änderungen seit %1 verlieren?</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingsModel</name>
+        <message>
+            <source>Showing events from the calendars in %1</source>
+            <extracomment>%1 is a folder, such as ~/.local/share/calendars.</extracomment>
+            <translation>Termine aus den Kalendern in %1 werden angezeigt</translation>
+        </message>
+        <message>
+            <source>None</source>
+            <extracomment>The default reminder: no notification.</extracomment>
+            <translation>Keine</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingsView</name>
+        <message>
+            <source>Settings</source>
+            <translation>Einstellungen</translation>
+        </message>
+        <message>
+            <source>Account</source>
+            <translation>Konto</translation>
+        </message>
+        <message>
+            <source>Google Calendar</source>
+            <translation>Google Kalender</translation>
+        </message>
+        <message>
+            <source>Connected — events sync automatically</source>
+            <translation>Verbunden – Termine werden automatisch synchronisiert</translation>
+        </message>
+        <message>
+            <source>Not connected — sign in with Google to sync</source>
+            <translation>Nicht verbunden – melden Sie sich mit Google an, um zu synchronisieren</translation>
+        </message>
+        <message>
+            <source>Sync Now</source>
+            <translation>Jetzt synchronisieren</translation>
+        </message>
+        <message>
+            <source>Calendars on This Computer</source>
+            <translation>Kalender auf diesem Computer</translation>
+        </message>
+        <message>
+            <source>%1 · Read only</source>
+            <extracomment>%1 is the name of the calendar's source, such as an account or a folder.</extracomment>
+            <translation>%1 · Schreibgeschützt</translation>
+        </message>
+        <message>
+            <source>Save new events to</source>
+            <translation>Neue Termine speichern in</translation>
+        </message>
+        <message>
+            <source>Pick a calendar and new events are saved there as .ics files, where any program that syncs that folder carries them to your other devices. They are not sent to Google, so nothing is duplicated.</source>
+            <translation>Wählen Sie einen Kalender, und neue Termine werden dort als .ics-Dateien gespeichert; jedes Programm, das diesen Ordner synchronisiert, bringt sie auf Ihre anderen Geräte. Sie werden nicht an Google gesendet, daher wird nichts doppelt angelegt.</translation>
+        </message>
+        <message>
+            <source>Tip: if a calendar is also synced through Google, leave it off here to avoid duplicates.</source>
+            <translation>Tipp: Wenn ein Kalender auch über Google synchronisiert wird, lassen Sie ihn hier aus, um Duplikate zu vermeiden.</translation>
+        </message>
+        <message>
+            <source>Stop Showing These Calendars</source>
+            <translation>Diese Kalender nicht mehr anzeigen</translation>
+        </message>
+        <message>
+            <source>Dayloom is not allowed to use the calendars on this computer.</source>
+            <translation>Dayloom darf die Kalender auf diesem Computer nicht verwenden.</translation>
+        </message>
+        <message>
+            <source>Allow Access…</source>
+            <translation>Zugriff erlauben …</translation>
+        </message>
+        <message>
+            <source>Open Calendar Folder</source>
+            <translation>Kalenderordner öffnen</translation>
+        </message>
+        <message>
+            <source>Show Calendars on This Computer</source>
+            <translation>Kalender auf diesem Computer anzeigen</translation>
+        </message>
+        <message>
+            <source>Reminders</source>
+            <translation>Erinnerungen</translation>
+        </message>
+        <message>
+            <source>You get a notification this long before an event starts. It applies to every event that doesn't have its own reminder, including Google events and events from the calendars on this computer. You can also pick reminders on each event. If no notification appears, check that your desktop's notification settings allow them for Dayloom.</source>
+            <translation>Sie erhalten so lange vor Beginn eines Termins eine Benachrichtigung. Das gilt für jeden Termin ohne eigene Erinnerung, auch für Google-Termine und Termine aus den Kalendern auf diesem Computer. Sie können Erinnerungen auch für jeden Termin einzeln wählen. Wenn keine Benachrichtigung erscheint, prüfen Sie, ob die Benachrichtigungseinstellungen Ihres Desktops sie für Dayloom erlauben.</translation>
+        </message>
+        <message>
+            <source>Default reminder</source>
+            <translation>Standarderinnerung</translation>
+        </message>
+        <message>
+            <source>No notification service answers on this desktop, so reminders cannot appear until one runs.</source>
+            <translation>Auf diesem Desktop antwortet kein Benachrichtigungsdienst, daher können Erinnerungen erst erscheinen, wenn einer läuft.</translation>
+        </message>
+        <message>
+            <source>Holidays</source>
+            <translation>Feiertage</translation>
+        </message>
+        <message>
+            <source>Shows US holidays (Christmas, Halloween, Thanksgiving and more) on the calendar. They aren't saved as events.</source>
+            <translation>Zeigt US-Feiertage (Weihnachten, Halloween, Thanksgiving und mehr) im Kalender. Sie werden nicht als Termine gespeichert.</translation>
+        </message>
+        <message>
+            <source>Show holidays</source>
+            <translation>Feiertage anzeigen</translation>
+        </message>
+        <message>
+            <source>Wide Window</source>
+            <translation>Breites Fenster</translation>
+        </message>
+        <message>
+            <source>When the window is wide, shows a mini month and calendar list on the left and your upcoming events on the right.</source>
+            <translation>Zeigt in einem breiten Fenster links einen kleinen Monat und die Kalenderliste und rechts Ihre nächsten Termine.</translation>
+        </message>
+        <message>
+            <source>Show side panels</source>
+            <translation>Seitenleisten anzeigen</translation>
+        </message>
+        <message>
+            <source>Sign Out</source>
+            <translation>Abmelden</translation>
+        </message>
+        <message>
+            <source>Erases your profile, settings, saved events and photos from this device and disconnects Google. Events already in Google Calendar or in the calendars on this computer are not deleted.</source>
+            <translation>Löscht Ihr Profil, Ihre Einstellungen, gespeicherten Termine und Fotos von diesem Gerät und trennt die Verbindung zu Google. Termine, die schon in Google Kalender oder in den Kalendern auf diesem Computer sind, werden nicht gelöscht.</translation>
+        </message>
+        <message>
+            <source>Delete Account &amp; Data</source>
+            <translation>Konto und Daten löschen</translation>
+        </message>
+        <message>
+            <source>Delete your account and all Dayloom data on this device? This can't be undone.</source>
+            <translation>Möchten Sie Ihr Konto und alle Dayloom-Daten auf diesem Gerät löschen? Dies kann nicht rückgängig gemacht werden.</translation>
+        </message>
+    </context>
+    <context>
+        <name>SideMenuView</name>
+        <message>
+            <source>You</source>
+            <translation>Sie</translation>
+        </message>
+        <message>
+            <source>Import…</source>
+            <translation>Importieren …</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportieren …</translation>
+        </message>
+        <message>
+            <source>Sign Out</source>
+            <translation>Abmelden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SignOutQuestion</name>
+        <message>
+            <source>Sign out of Dayloom?</source>
+            <translation>Von Dayloom abmelden?</translation>
+        </message>
+        <message>
+            <source>Sign Out</source>
+            <translation>Abmelden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SignedOutGoogleClient</name>
+        <message>
+            <source>Google sign-in is not available in this build.</source>
+            <translation>Die Google-Anmeldung ist in dieser Version nicht verfügbar.</translation>
+        </message>
+    </context>
+    <context>
+        <name>StartupErrorWindow</name>
+        <message>
+            <source>Dayloom Can’t Start</source>
+            <translation>Dayloom kann nicht starten</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+    </context>
+    <context>
+        <name>UndoHistory</name>
+        <message>
+            <source>Skipped: %1 was changed elsewhere</source>
+            <extracomment>%1 is an event's title in quotes.</extracomment>
+            <translation>Übersprungen: %1 wurde an anderer Stelle geändert</translation>
+        </message>
+        <message>
+            <source>Undone: %1</source>
+            <extracomment>%1 says what was undone, such as: Deleted "Lunch".</extracomment>
+            <translation>Widerrufen: %1</translation>
+        </message>
+        <message>
+            <source>Redone: %1</source>
+            <translation>Wiederholt: %1</translation>
+        </message>
+        <message numerus="yes">
+            <source>Created %n events of %1</source>
+            <extracomment>%1 is the title of a repeating event, in quotes.</extracomment>
+            <translation>
+                <numerusform>%n Termin von %1 erstellt</numerusform>
+                <numerusform>%n Termine von %1 erstellt</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Deleted %n events of %1</source>
+            <translation>
+                <numerusform>%n Termin von %1 gelöscht</numerusform>
+                <numerusform>%n Termine von %1 gelöscht</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Changed %n events of %1</source>
+            <translation>
+                <numerusform>%n Termin von %1 geändert</numerusform>
+                <numerusform>%n Termine von %1 geändert</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Created %1</source>
+            <extracomment>%1 is an event's title, in quotes.</extracomment>
+            <translation>%1 erstellt</translation>
+        </message>
+        <message>
+            <source>Deleted %1</source>
+            <translation>%1 gelöscht</translation>
+        </message>
+        <message>
+            <source>Edited %1</source>
+            <translation>%1 bearbeitet</translation>
+        </message>
+        <message>
+            <source>ddd MMM d</source>
+            <extracomment>The date format (of QLocale) of the day an all-day event moved to: weekday, month, day.</extracomment>
+            <translation>ddd d. MMM</translation>
+        </message>
+        <message>
+            <source>%1 %2</source>
+            <extracomment>The weekday (%1) and time (%2) an event moved to.</extracomment>
+            <translation>%1 %2</translation>
+        </message>
+        <message>
+            <source>%1 now ends at %2</source>
+            <translation>%1 endet jetzt um %2</translation>
+        </message>
+        <message>
+            <source>Moved %1 to %2</source>
+            <extracomment>%1 is an event's title in quotes, %2 its new day and time.</extracomment>
+            <translation>%1 verschoben auf %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>UserStore</name>
+        <message>
+            <source>Google sign-in failed: %1 Also check the Google client ID that this copy of Dayloom was built with.</source>
+            <extracomment>%1 is the reason, a sentence of its own.</extracomment>
+            <translation>Die Google-Anmeldung ist fehlgeschlagen: %1 Prüfen Sie auch die Google-Client-ID, mit der diese Dayloom-Version erstellt wurde.</translation>
+        </message>
+    </context>
 </TS>

@@ -46,7 +46,7 @@ Item {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "Keep track of your schedule, simply."
+                text: qsTr("Keep track of your schedule, simply.")
                 font: Theme.subheadline
                 color: Theme.secondary
             }
@@ -64,14 +64,14 @@ Item {
                 objectName: "nameField"
                 Layout.fillWidth: true
                 focus: true
-                placeholderText: "Your name (optional)"
+                placeholderText: qsTr("Your name (optional)")
                 text: controller.name
                 onTextEdited: controller.name = text
             }
             LoginTextField {
                 objectName: "emailField"
                 Layout.fillWidth: true
-                placeholderText: "Email (optional)"
+                placeholderText: qsTr("Email (optional)")
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: controller.email
                 onTextEdited: controller.email = text
@@ -82,7 +82,7 @@ Item {
                 id: continueButton
                 objectName: "continueButton"
                 Layout.fillWidth: true
-                text: "Continue without Google"
+                text: qsTr("Continue without Google")
                 font: Theme.font(Theme.Body, Font.DemiBold)
                 padding: Theme.standardPadding
                 onClicked: controller.continueWithoutGoogle()
@@ -109,7 +109,7 @@ Item {
                 id: googleButton
                 objectName: "googleButton"
                 Layout.fillWidth: true
-                text: "Sign in with Google"
+                text: qsTr("Sign in with Google")
                 font: Theme.body
                 padding: Theme.standardPadding
                 onClicked: controller.signInWithGoogle(view.Window.window)
@@ -154,7 +154,7 @@ Item {
                 Layout.preferredHeight: 24
             }
             Label {
-                text: "Waiting for Google: finish signing in in your browser."
+                text: qsTr("Waiting for Google: finish signing in in your browser.")
                 font: Theme.footnote
                 color: Theme.secondary
                 wrapMode: Text.Wrap
@@ -162,7 +162,7 @@ Item {
             }
             TextButton {
                 objectName: "cancelGoogleButton"
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onClicked: controller.cancelGoogleSignIn()
             }
         }
@@ -175,7 +175,7 @@ Item {
             Layout.leftMargin: 32
             Layout.rightMargin: 32
             Layout.bottomMargin: 16
-            text: "Your events stay on this device unless you sign in with Google to sync them with Google Calendar."
+            text: qsTr("Your events stay on this device unless you sign in with Google to sync them with Google Calendar.")
             font: Theme.caption2
             color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter
@@ -185,7 +185,7 @@ Item {
 
     AlertDialog {
         objectName: "googleErrorAlert"
-        title: "Google Sign-In error"
+        title: qsTr("Google Sign-In error")
         message: controller.googleErrorMessage
         shown: controller.showGoogleError
         onDismissed: controller.dismissGoogleError()

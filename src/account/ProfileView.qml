@@ -23,7 +23,7 @@ FocusScope {
 
     PhotoPickerDialog {
         id: dialog
-        title: "Choose a Photo"
+        title: qsTr("Choose a Photo")
         picker.selectionLimit: 1
         picker.onItemsChanged: {
             if (picker.count > 0) {
@@ -39,7 +39,7 @@ FocusScope {
 
         ScreenTopBar {
             Layout.fillWidth: true
-            title: "Profile"
+            title: qsTr("Profile")
             onMenuTapped: root.menuTapped()
         }
 
@@ -59,7 +59,7 @@ FocusScope {
                     implicitWidth: 96
                     implicitHeight: 96
                     focusPolicy: Qt.StrongFocus
-                    Accessible.name: "Change photo"
+                    Accessible.name: qsTr("Change photo")
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     onClicked: dialog.open()
@@ -112,7 +112,7 @@ FocusScope {
 
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Click to change photo"
+                    text: qsTr("Click to change photo")
                     font: Theme.caption
                     color: Theme.secondary
                 }
@@ -130,11 +130,11 @@ FocusScope {
             }
 
             FormSection {
-                title: "Name"
+                title: qsTr("Name")
                 FormRow {
                     FormTextField {
                         objectName: "nameField"
-                        placeholderText: "Your name"
+                        placeholderText: qsTr("Your name")
                         text: editor.name
                         onTextEdited: editor.name = text
                         Keys.onReturnPressed: editor.save()
@@ -144,7 +144,7 @@ FocusScope {
             }
 
             FormSection {
-                title: "Email"
+                title: qsTr("Email")
                 FormRow {
                     Label {
                         objectName: "emailText"
@@ -161,7 +161,7 @@ FocusScope {
                 FormRow {
                     TextButton {
                         objectName: "saveButton"
-                        text: "Save Changes"
+                        text: qsTr("Save Changes")
                         leftPadding: 0
                         onClicked: editor.save()
                     }

@@ -43,7 +43,7 @@ void LoginController::signInWithGoogle(QWindow *window)
     if (!m_userStore)
         return;
     if (!window) {
-        showError(noWindowMessage);
+        showError(tr("Couldn't find a window to show the Google sign-in screen from."));
         return;
     }
     const QPointer<LoginController> self(this);

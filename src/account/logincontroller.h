@@ -24,9 +24,6 @@ class LoginController : public QObject
     Q_PROPERTY(bool waitingForGoogle READ waitingForGoogle NOTIFY waitingForGoogleChanged)
 
 public:
-    static inline const QString noWindowMessage =
-            QStringLiteral("Couldn't find a window to show the Google sign-in screen from.");
-
     using QObject::QObject;
 
     UserStore *userStore() const { return m_userStore; }

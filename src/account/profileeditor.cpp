@@ -38,7 +38,8 @@ void ProfileEditor::setName(const QString &name)
 
 QString ProfileEditor::emailText() const
 {
-    return hasEmail() ? m_userStore->profile().email : noEmailText;
+    //: Shown for the e-mail address when there is none.
+    return hasEmail() ? m_userStore->profile().email : tr("Not set");
 }
 
 bool ProfileEditor::hasEmail() const
@@ -68,11 +69,11 @@ void ProfileEditor::pickPhoto(std::shared_ptr<PhotoPickerItem> item)
 QString ProfileEditor::photoProblemOf(const std::optional<QByteArray> &bytes)
 {
     if (!bytes)
-        return QStringLiteral("The photo could not be read. Choose another file.");
+        return tr("The photo could not be read. Choose another file.");
     QBuffer buffer;
     buffer.setData(*bytes);
     if (QImageReader(&buffer).read().isNull())
-        return QStringLiteral("That file is not a picture Dayloom can show. Choose a JPEG or PNG photo.");
+        return tr("That file is not a picture Dayloom can show. Choose a JPEG or PNG photo.");
     return {};
 }
 

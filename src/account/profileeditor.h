@@ -32,8 +32,6 @@ class ProfileEditor : public QObject
     Q_PROPERTY(QString photoProblem READ photoProblem NOTIFY photoProblemChanged)
 
 public:
-    static inline const QString noEmailText = QStringLiteral("Not set");
-
     explicit ProfileEditor(QObject *parent = nullptr);
     ~ProfileEditor() override;
 

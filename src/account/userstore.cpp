@@ -29,8 +29,9 @@ QString googleFailureMessage(const GoogleSignInError &error)
     // Nothing about the build to check when it has no client: the message says so itself.
     if (error.code == GoogleSignInError::unavailableCode)
         return error.message;
-    return QStringLiteral("Google sign-in failed: ") + error.message
-           + QStringLiteral(" Also check the Google client ID that this copy of Dayloom was built with.");
+    //: %1 is the reason, a sentence of its own.
+    return UserStore::tr("Google sign-in failed: %1 Also check the Google client ID that this copy of Dayloom was built with.")
+            .arg(error.message);
 }
 
 } // namespace

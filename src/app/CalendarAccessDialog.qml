@@ -95,7 +95,7 @@ Popup {
 
                 Repeater {
                     // Refusing first, the answer that changes something last.
-                    model: [{ text: "Don't Allow", granted: false }, { text: "Allow", granted: true }]
+                    model: [{ text: qsTr("Don't Allow"), granted: false }, { text: qsTr("Allow"), granted: true }]
 
                     delegate: Button {
                         id: choice

@@ -23,6 +23,9 @@ ApplicationWindow {
     palette.text: Theme.primary
     palette.placeholderText: Theme.tertiary
     palette.mid: Theme.gray4
+    // Right-to-left languages mirror the whole window: side menu, panels, rows and arrows.
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
 
     // Asked before quitting would lose changes that could not be written.
     property bool quitConfirmed: false
@@ -90,7 +93,7 @@ ApplicationWindow {
         id: quitQuestion
         title: AppRoot.saveStatus.quitQuestion
         ConfirmationAction {
-            text: "Quit"
+            text: qsTr("Quit")
             destructive: true
             onTriggered: {
                 window.quitConfirmed = true
@@ -104,11 +107,12 @@ ApplicationWindow {
         id: accountSwitchQuestion
         title: AppRoot.eventStore.accountSwitchQuestion
         ConfirmationAction {
-            text: "Sign In as " + AppRoot.eventStore.previousAccount
+            //: %1 is the e-mail address of the Google account signed in before.
+            text: qsTr("Sign In as %1").arg(AppRoot.eventStore.previousAccount)
             onTriggered: AppRoot.userStore.signOut()
         }
         ConfirmationAction {
-            text: "Keep Them on This Computer Only"
+            text: qsTr("Keep Them on This Computer Only")
             onTriggered: AppRoot.eventStore.keepUnsentChangesHere()
         }
     }
@@ -128,7 +132,7 @@ ApplicationWindow {
 
     // Told once per run, e.g. that a locked keyring keeps the Google sign-in from being remembered.
     AlertDialog {
-        title: "Sign-In Not Remembered"
+        title: qsTr("Sign-In Not Remembered")
         message: AppRoot.userStore.googleNotice
         shown: message !== ""
         onDismissed: AppRoot.userStore.dismissGoogleNotice()

@@ -50,7 +50,7 @@ Rectangle {
 
         Button {
             objectName: "saveFailureRetry"
-            text: "Try Again"
+            text: qsTr("Try Again")
             onClicked: bar.status.retryNow()
         }
     }

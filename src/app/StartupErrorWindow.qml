@@ -25,7 +25,7 @@ ApplicationWindow {
 
         Label {
             Layout.fillWidth: true
-            text: "Dayloom Can’t Start"
+            text: qsTr("Dayloom Can’t Start")
             font: Theme.title2
             color: Theme.primary
         }
@@ -43,7 +43,7 @@ ApplicationWindow {
 
         TextButton {
             Layout.alignment: Qt.AlignRight
-            text: "Quit"
+            text: qsTr("Quit")
             emphasized: true
             focus: true
             onClicked: Qt.quit()

@@ -487,10 +487,8 @@ QString EventStore::accountSwitchQuestion() const
     if (!m_accountSwitchTo)
         return {};
     const int count = unsentChangeCount();
-    return (count == 1 ? QStringLiteral("1 change made with %2 was not sent to Google.")
-                       : QStringLiteral("%1 changes made with %2 were not sent to Google."))
-            .arg(count)
-            .arg(m_syncedAccount.value_or(QString()));
+    //: %1 is the e-mail address of the Google account signed in before.
+    return tr("%n changes made with %1 were not sent to Google.", nullptr, count).arg(m_syncedAccount.value_or(QString()));
 }
 
 void EventStore::keepUnsentChangesHere()

@@ -80,11 +80,13 @@ QString bodyOf(const Reminder &reminder, const Calendar &calendar)
 {
     const CalendarEvent &event = *reminder.event;
     const QString label = reminderLabel(reminder.minutes);
-    QString body = event.isAllDay ? QStringLiteral("All day")
-                                  : QStringLiteral("Starts at ") + calendar.formatTime(event.startTime);
-    body += QStringLiteral(" - in ") + label;
+    //: A reminder notification's text; %1 is "15 minutes" or "1 hour".
+    QString body = event.isAllDay ? NotificationScheduler::tr("All day - in %1").arg(label)
+                                  //: A reminder notification's text; %1 is a time, %2 "15 minutes" or "1 hour".
+                                  : NotificationScheduler::tr("Starts at %1 - in %2").arg(calendar.formatTime(event.startTime), label);
     if (!event.location.isEmpty())
-        body += QStringLiteral(" - ") + DisplayText::shortened(event.location);
+        //: A reminder notification's text followed by the event's location.
+        body = NotificationScheduler::tr("%1 - %2").arg(body, DisplayText::shortened(event.location));
     return body;
 }
 
@@ -95,7 +97,7 @@ NotificationRequest requestFor(const Reminder &reminder, const Calendar &calenda
     NotificationRequest request;
     request.identifier = NotificationScheduler::prefix + (canonicalId.isEmpty() ? event.id : canonicalId)
             + QLatin1Char('.') + QString::number(reminder.minutes);
-    request.title = event.title.isEmpty() ? QStringLiteral("Event") : DisplayText::shortened(event.title);
+    request.title = event.title.isEmpty() ? NotificationScheduler::tr("Event") : DisplayText::shortened(event.title);
     request.body = bodyOf(reminder, calendar);
     request.playsDefaultSound = true;
     // The trigger names a wall-clock second, so fractions of a second do not survive it.

@@ -5,7 +5,8 @@
 
 #include <array>
 
-// One reminder the editor and the settings offer: minutes before the start, and its label.
+// One reminder the editor and the settings offer: minutes before the start, and its English label
+// (shown through reminderLabel(), which translates it).
 struct ReminderChoice
 {
     int minutes;
@@ -22,5 +23,8 @@ inline constexpr std::array<ReminderChoice, 6> kReminderChoices{{
     {300, u"5 hours"},
 }};
 
-// The label of a reminder of `minutes`: the offered label, or the number followed by " minutes".
+// The label of a reminder of `minutes` in the user's language: "1 hour" for the offered whole
+// hours, else "45 minutes".
 QString reminderLabel(qint64 minutes);
+// The same with "before": "15 minutes before".
+QString reminderBeforeLabel(qint64 minutes);

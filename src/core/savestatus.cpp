@@ -51,7 +51,8 @@ QString SaveStatus::message() const
 {
     if (!isFailing())
         return {};
-    return QStringLiteral("Dayloom can't save your changes: %1. They are kept while Dayloom is open.").arg(reason());
+    //: %1 says why, such as "No space left on device".
+    return tr("Dayloom can't save your changes: %1. They are kept while Dayloom is open.").arg(reason());
 }
 
 QString SaveStatus::location() const
@@ -69,7 +70,8 @@ QString SaveStatus::quitQuestion() const
         since = m_preferencesUnsavedSince;
     if (!since)
         return {};
-    return QStringLiteral("Quit and lose the changes made since %1?").arg(Calendar::current().formatTime(*since));
+    //: %1 is a time of day.
+    return tr("Quit and lose the changes made since %1?").arg(Calendar::current().formatTime(*since));
 }
 
 bool SaveStatus::retryNow()

@@ -139,7 +139,8 @@ bool UndoHistory::replay(QList<Step> &from, QList<Step> &to, bool backwards)
     const Step step = from.takeLast();
     const Step wanted = backwards ? reversed(step) : step;
     if (const auto changedTitle = conflictIn(wanted)) {
-        setNotice(QStringLiteral("Skipped: %1 was changed elsewhere").arg(quoted(*changedTitle)), false);
+        //: %1 is an event's title in quotes.
+        setNotice(tr("Skipped: %1 was changed elsewhere").arg(quoted(*changedTitle)), false);
         emit stacksChanged();
         return false;
     }
@@ -148,7 +149,8 @@ bool UndoHistory::replay(QList<Step> &from, QList<Step> &to, bool backwards)
     // event has a new identity).
     to.append(backwards ? reversed(done) : done);
     const QString what = describe(step, m_store.calendar());
-    setNotice((backwards ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + what, false);
+    //: %1 says what was undone, such as: Deleted "Lunch".
+    setNotice(backwards ? tr("Undone: %1").arg(what) : tr("Redone: %1").arg(what), false);
     emit stacksChanged();
     return true;
 }
@@ -238,25 +240,30 @@ QString UndoHistory::describe(const QList<EventChange> &changes, const Calendar 
     const QString title = quoted(event.title);
     if (changes.size() > 1) {
         const int n = int(changes.size());
+        //: %1 is the title of a repeating event, in quotes.
         if (!first.before)
-            return QStringLiteral("Created %1 events of %2").arg(n).arg(title);
+            return tr("Created %n events of %1", nullptr, n).arg(title);
         if (!first.after)
-            return QStringLiteral("Deleted %1 events of %2").arg(n).arg(title);
-        return QStringLiteral("Changed %1 events of %2").arg(n).arg(title);
+            return tr("Deleted %n events of %1", nullptr, n).arg(title);
+        return tr("Changed %n events of %1", nullptr, n).arg(title);
     }
+    //: %1 is an event's title, in quotes.
     if (!first.before)
-        return QStringLiteral("Created %1").arg(title);
+        return tr("Created %1").arg(title);
     if (!first.after)
-        return QStringLiteral("Deleted %1").arg(title);
+        return tr("Deleted %1").arg(title);
     const CalendarEvent &before = *first.before;
     const CalendarEvent &after = *first.after;
     if (!isMove(before, after))
-        return QStringLiteral("Edited %1").arg(title);
+        return tr("Edited %1").arg(title);
     const auto when = [&](Instant t) {
-        return after.isAllDay ? calendar.format(t, QStringLiteral("ddd MMM d"))
-                              : calendar.format(t, QStringLiteral("ddd")) + u' ' + calendar.formatTime(t);
+        //: The date format (of QLocale) of the day an all-day event moved to: weekday, month, day.
+        return after.isAllDay ? calendar.format(t, tr("ddd MMM d"))
+                              //: The weekday (%1) and time (%2) an event moved to.
+                              : tr("%1 %2").arg(calendar.format(t, QStringLiteral("ddd")), calendar.formatTime(t));
     };
     if (before.startTime == after.startTime && !after.isAllDay)
-        return QStringLiteral("%1 now ends at %2").arg(title, calendar.formatTime(after.endTime));
-    return QStringLiteral("Moved %1 to %2").arg(title, when(after.startTime));
+        return tr("%1 now ends at %2").arg(title, calendar.formatTime(after.endTime));
+    //: %1 is an event's title in quotes, %2 its new day and time.
+    return tr("Moved %1 to %2").arg(title, when(after.startTime));
 }

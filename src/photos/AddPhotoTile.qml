@@ -14,7 +14,7 @@ AbstractButton {
     height: 80
     enabled: !importing
     padding: 0
-    Accessible.name: "Add photos"
+    Accessible.name: qsTr("Add photos")
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
@@ -80,7 +80,7 @@ AbstractButton {
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: tile.height >= 60 // a small tile keeps its symbol alone
-                text: "Add"
+                text: qsTr("Add")
                 font: Theme.font(Theme.Caption2, Font.Medium)
                 color: Theme.accent
             }

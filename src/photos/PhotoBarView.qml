@@ -63,7 +63,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             fontSizeMode: Text.VerticalFit
             minimumPixelSize: 8
-            text: "Add photos to make your calendar yours"
+            text: qsTr("Add photos to make your calendar yours")
             font: Theme.footnote
             color: Theme.secondary
             wrapMode: Text.Wrap
@@ -100,7 +100,7 @@ Item {
 
     PhotoPickerDialog {
         id: pickerDialog
-        title: "Add Photos"
+        title: qsTr("Add Photos")
         picker.selectionLimit: 30
         picker.onItemsChanged: {
             if (picker.count > 0 && bar.store) {
@@ -123,7 +123,7 @@ Item {
 
     AlertDialog {
         objectName: "photosAlert"
-        title: "Photos"
+        title: qsTr("Photos")
         message: bar.store ? bar.store.errorMessage : ""
         shown: message !== ""
         onDismissed: Qt.callLater(() => { if (bar.store) bar.store.clearErrorMessage() })

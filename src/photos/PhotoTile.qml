@@ -17,7 +17,7 @@ AbstractButton {
     width: 80
     height: 80
     padding: 0
-    Accessible.name: "Photo"
+    Accessible.name: qsTr("Photo")
     onClicked: openRequested()
     Keys.onReturnPressed: openRequested()
     Keys.onEnterPressed: openRequested()
@@ -59,13 +59,13 @@ AbstractButton {
 
         PhotoMenuItem {
             objectName: "openItem"
-            text: "Open"
+            text: qsTr("Open")
             symbol: "arrow.up.left.and.arrow.down.right"
             onTriggered: tile.openRequested()
         }
         PhotoMenuItem {
             objectName: "removeItem"
-            text: "Remove"
+            text: qsTr("Remove")
             symbol: "trash"
             destructive: true
             onTriggered: tile.removeRequested()

@@ -15,7 +15,7 @@ Popup {
     property string initialSelection
     readonly property alias model: viewerModel
     readonly property alias pager: pager
-    DialogName { forPopup: viewer; name: "Photos" }
+    DialogName { forPopup: viewer; name: qsTr("Photos") }
 
     parent: Overlay.overlay
     x: 0
@@ -161,7 +161,7 @@ Popup {
                     symbolSize: Theme.title.pixelSize
                     tapSize: 44
                     color: Theme.white
-                    Accessible.name: "Delete photo"
+                    Accessible.name: qsTr("Delete photo")
                     onClicked: viewerModel.deleteSelected()
                 }
                 IconButton {
@@ -170,7 +170,7 @@ Popup {
                     symbolSize: Theme.title.pixelSize
                     tapSize: 44
                     color: Theme.white
-                    Accessible.name: "Close"
+                    Accessible.name: qsTr("Close")
                     onClicked: viewerModel.close()
                 }
             }

@@ -24,8 +24,7 @@ constexpr qsizetype thumbnailCacheBytes = 64 * 1024 * 1024;
 
 QString failureMessage(int failures)
 {
-    return QString::number(failures) + QStringLiteral(" photo")
-            + (failures == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" couldn't be added.");
+    return PhotoStripStore::tr("%n photos couldn't be added.", nullptr, failures);
 }
 
 // Empty on success, otherwise the reason.

@@ -47,7 +47,8 @@ int PhotoViewerModel::currentIndex() const
 QString PhotoViewerModel::counterText() const
 {
     const int count = m_store ? int(m_store->photos().size()) : 0;
-    return QString::number(qMax(currentIndex(), 0) + 1) + QStringLiteral(" of ") + QString::number(count);
+    //: The photo viewer's counter: the photo shown (%1) of all photos (%n).
+    return tr("%1 of %n", nullptr, count).arg(qMax(currentIndex(), 0) + 1);
 }
 
 qreal PhotoViewerModel::backgroundOpacity() const

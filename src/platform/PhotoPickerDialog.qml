@@ -9,7 +9,7 @@ import Dayloom.Platform
 Item {
     id: root
 
-    property string title: "Add Photos"
+    property string title: qsTr("Add Photos")
     readonly property PhotoPicker picker: PhotoPicker {
         onOwnDialogWanted: ownDialog.open()
     }

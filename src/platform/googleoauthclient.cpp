@@ -60,21 +60,21 @@ const QString kForeignCallbackText =
         QStringLiteral("Dayloom: this sign-in was not started by this Dayloom window, so it was not used. Close this "
                        "tab and finish the sign-in on the page that Dayloom opened.");
 
-const QString kNotRememberedNotice =
-        QStringLiteral("Your keyring is locked, so your Google sign-in will not be remembered until the keyring is "
-                       "unlocked.");
-
-const QString kRevokedMessage =
-        QStringLiteral("Your Google sign-in has expired or was revoked. Sign in with Google again to sync.");
+// Shown in the window, so translated when used.
+const char *const kNotRememberedNotice = QT_TRANSLATE_NOOP(
+        "GoogleOAuthClient",
+        "Your keyring is locked, so your Google sign-in will not be remembered until the keyring is unlocked.");
+const char *const kRevokedMessage = QT_TRANSLATE_NOOP(
+        "GoogleOAuthClient", "Your Google sign-in has expired or was revoked. Sign in with Google again to sync.");
 
 GoogleSignInError cancelledError()
 {
-    return {GoogleSignInError::cancelledCode, QStringLiteral("The Google sign-in was cancelled.")};
+    return {GoogleSignInError::cancelledCode, GoogleOAuthClient::tr("The Google sign-in was cancelled.")};
 }
 
 GoogleSignInError noUserError()
 {
-    return {GoogleSignInError::nothingToRestoreCode, QStringLiteral("No user is signed in.")};
+    return {GoogleSignInError::nothingToRestoreCode, GoogleOAuthClient::tr("No user is signed in.")};
 }
 
 GoogleSignInError failure(const QString &message)
@@ -224,12 +224,13 @@ QCoro::Task<std::variant<GoogleUser, GoogleSignInError>> fetchUser(QNetworkAcces
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     const HttpAnswer answer = co_await send(network, request, std::nullopt);
     if (!answer.isSuccess())
-        co_return failure(QStringLiteral("Google’s account details couldn’t be loaded: ") + answer.describe());
+        //: %1 is the reason, such as an HTTP status.
+        co_return failure(GoogleOAuthClient::tr("Google’s account details couldn’t be loaded: %1").arg(answer.describe()));
     const QJsonObject object = answer.json();
     GoogleUser user;
     user.userId = object.value(u"sub").toString();
     if (user.userId.isEmpty())
-        co_return failure(QStringLiteral("Google’s account details name no account."));
+        co_return failure(GoogleOAuthClient::tr("Google’s account details name no account."));
     user.accessToken = accessToken;
     const QString name = object.value(u"name").toString();
     const QString email = object.value(u"email").toString();
@@ -264,14 +265,15 @@ QCoro::Task<TokenAnswer> requestTokens(QNetworkAccessManager *network, QUrl url,
 {
     const HttpAnswer answer = co_await postForm(network, url, fields);
     TokenAnswer result;
-    result.message = QStringLiteral("The token request failed: ") + answer.describe();
+    //: %1 is the reason, such as an HTTP status.
+    result.message = GoogleOAuthClient::tr("The token request failed: %1").arg(answer.describe());
     if (answer.isSuccess()) {
         const QJsonObject json = answer.json();
         result.accessToken = json.value(u"access_token").toString();
         result.refreshToken = json.value(u"refresh_token").toString();
         result.expiresIn = json.value(u"expires_in").toDouble(kDefaultExpiresInSeconds);
         if (result.accessToken.isEmpty())
-            result.message = QStringLiteral("The token request failed: Google’s answer holds no access token.");
+            result.message = GoogleOAuthClient::tr("The token request failed: Google’s answer holds no access token.");
         else
             result.kind = TokenAnswer::Kind::Tokens;
     } else if (answer.oauthError() == u"invalid_grant") {
@@ -399,8 +401,12 @@ private:
             finish({{}, cancelledError()});
         } else if (!error.isEmpty()) {
             const QString description = value(QStringLiteral("error_description"));
-            finish({{}, failure(QStringLiteral("Google refused the sign-in: ") + error
-                                + (description.isEmpty() ? QString() : u" (" + description + u')'))});
+            const QString refusal = description.isEmpty()
+                    //: %1 is Google's error code.
+                    ? GoogleOAuthClient::tr("Google refused the sign-in: %1").arg(error)
+                    //: %1 is Google's error code, %2 its description.
+                    : GoogleOAuthClient::tr("Google refused the sign-in: %1 (%2)").arg(error, description);
+            finish({{}, failure(refusal)});
         } else {
             finish({code, std::nullopt});
         }
@@ -505,7 +511,7 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::signIn(QWindow *prese
 
     const std::unique_ptr<SignInAttempt, DeleteLater> attempt(new SignInAttempt(m_config, scope, m_network));
     if (!attempt->isListening())
-        co_return failure(QStringLiteral("Dayloom couldn’t start listening for Google’s answer on this computer."));
+        co_return failure(tr("Dayloom couldn’t start listening for Google’s answer on this computer."));
     const QUrl authorizationUrl = attempt->buildAuthorizationUrl();
 
     const QPointer<GoogleOAuthClient> self(this);
@@ -519,7 +525,7 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::signIn(QWindow *prese
     });
 
     if (!m_openBrowser(authorizationUrl))
-        co_return failure(QStringLiteral("Dayloom couldn’t open the web browser for the Google sign-in."));
+        co_return failure(tr("Dayloom couldn’t open the web browser for the Google sign-in."));
     if (!attempt->outcome())
         co_await qCoro(attempt.get(), &SignInAttempt::settled);
     if (!self)
@@ -556,13 +562,13 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::signIn(QWindow *prese
     }
     if (stored.kind == SecretStore::WriteResult::Kind::Failed) {
         co_return GoogleSignInError{GoogleSignInError::keychainCode,
-                                    QStringLiteral("The Google sign-in couldn’t be saved: ") + stored.message};
+                                    tr("The Google sign-in couldn’t be saved: %1").arg(stored.message)};
     }
     install(user, tokens.refreshToken, expiry);
     if (stored.kind == SecretStore::WriteResult::Kind::Refused) {
         // Signed in for this run; the record is offered to the keyring again later.
         m_unsavedRecord = record;
-        giveNoticeOnce(kNotRememberedNotice);
+        giveNoticeOnce(tr(kNotRememberedNotice));
     }
     if (presenter)
         presenter->requestActivate();
@@ -586,12 +592,12 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::restorePreviousSignIn
         co_return cancelledError();
     if (read.error) {
         co_return GoogleSignInError{GoogleSignInError::keychainCode,
-                                    QStringLiteral("The saved Google sign-in couldn’t be read: ") + *read.error};
+                                    tr("The saved Google sign-in couldn’t be read: %1").arg(*read.error)};
     }
     const std::optional<StoredSignIn> stored = read.value ? decodeStoredSignIn(*read.value) : std::nullopt;
     if (!stored)
         co_return GoogleSignInError{GoogleSignInError::nothingToRestoreCode,
-                                    QStringLiteral("There is no saved Google sign-in.")};
+                                    tr("There is no saved Google sign-in.")};
 
     const quint64 generation = ++m_generation;
     const FormFields refresh = refreshForm(m_config, stored->refreshToken);
@@ -602,7 +608,7 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::restorePreviousSignIn
     switch (tokens.kind) {
     case TokenAnswer::Kind::Rejected:
         co_await m_secrets.remove();
-        co_return failure(kRevokedMessage);
+        co_return failure(tr(kRevokedMessage));
     case TokenAnswer::Kind::Failed:
         co_return failure(tokens.message);
     case TokenAnswer::Kind::Unreachable:
@@ -651,7 +657,7 @@ QCoro::Task<GoogleSignInClient::Result> GoogleOAuthClient::refreshTokensIfNeeded
     case TokenAnswer::Kind::Tokens:
         break;
     case TokenAnswer::Kind::Rejected:
-        co_return failure(kRevokedMessage);
+        co_return failure(tr(kRevokedMessage));
     case TokenAnswer::Kind::Unreachable:
     case TokenAnswer::Kind::Failed:
         co_return failure(answer.message);
@@ -736,7 +742,7 @@ QCoro::Task<std::optional<GoogleSignInError>> GoogleOAuthClient::disconnect()
     const HttpAnswer answer = co_await postForm(m_network, m_config.revokeUrl, revocation);
     if (answer.isSuccess())
         co_return std::nullopt;
-    co_return failure(QStringLiteral("Google couldn’t revoke Dayloom’s access: ") + answer.describe());
+    co_return failure(tr("Google couldn’t revoke Dayloom’s access: %1").arg(answer.describe()));
 }
 
 void GoogleOAuthClient::install(const GoogleUser &user, const QString &refreshToken, Instant accessExpiry)

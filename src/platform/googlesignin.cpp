@@ -7,7 +7,7 @@ GoogleSignInClient *s_shared = nullptr;
 
 GoogleSignInError noUser()
 {
-    return {GoogleSignInError::nothingToRestoreCode, QStringLiteral("No user is signed in.")};
+    return {GoogleSignInError::nothingToRestoreCode, GoogleSignInClient::tr("No user is signed in.")};
 }
 }
 
@@ -43,7 +43,8 @@ void GoogleSignInClient::giveNoticeOnce(const QString &text)
 
 QString GoogleSignInClient::ownEventsName() const
 {
-    return hasSignedInUser() ? QStringLiteral("Google Calendar") : QStringLiteral("My Events");
+    //: The name of the calendar of the user's own events, with and without Google.
+    return hasSignedInUser() ? tr("Google Calendar") : tr("My Events");
 }
 
 GoogleSignInClient &GoogleSignInClient::shared()
@@ -65,7 +66,7 @@ QCoro::Task<GoogleSignInClient::Result> SignedOutGoogleClient::refreshTokensIfNe
 QCoro::Task<GoogleSignInClient::Result> SignedOutGoogleClient::signIn(QWindow *, const QStringList &)
 {
     co_return GoogleSignInError{GoogleSignInError::unknownCode,
-                                QStringLiteral("Google sign-in is not available in this build.")};
+                                tr("Google sign-in is not available in this build.")};
 }
 
 QCoro::Task<GoogleSignInClient::Result> SignedOutGoogleClient::restorePreviousSignIn()

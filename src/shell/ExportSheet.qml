@@ -14,8 +14,8 @@ ModalSheet {
     required property CalendarFiles files
     signal chooseFile()
 
-    title: "Export Events"
-    saveText: "Choose File…"
+    title: qsTr("Export Events")
+    saveText: qsTr("Choose File…")
     onSaved: sheet.chooseFile()
     onOpened: sheet.files.exportChoiceChanged()
 
@@ -23,27 +23,27 @@ ModalSheet {
         anchors.fill: parent
 
         FormSection {
-            title: "Events"
+            title: qsTr("Events")
             footer: sheet.files.exportCountText
             FormRow {
-                label: "Calendar"
+                label: qsTr("Calendar")
                 PickerField {
                     objectName: "exportCalendar"
                     Layout.preferredWidth: 260
                     model: sheet.files.exportCalendars
                     currentIndex: sheet.files.exportCalendarIndex
-                    Accessible.name: "Calendar"
+                    Accessible.name: qsTr("Calendar")
                     onActivated: (index) => sheet.files.exportCalendarIndex = index
                 }
             }
             FormRow {
-                label: "Dates"
+                label: qsTr("Dates")
                 PickerField {
                     objectName: "exportRange"
                     Layout.preferredWidth: 260
                     model: sheet.files.exportRanges
                     currentIndex: sheet.files.exportRangeIndex
-                    Accessible.name: "Dates"
+                    Accessible.name: qsTr("Dates")
                     onActivated: (index) => sheet.files.exportRangeIndex = index
                 }
             }

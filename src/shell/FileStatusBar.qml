@@ -44,24 +44,24 @@ Rectangle {
             from: 0
             to: 1
             value: bar.files.readProgress
-            Accessible.name: "Reading the calendar file"
+            Accessible.name: qsTr("Reading the calendar file")
         }
         Label {
             objectName: "fileStatusText"
-            text: bar.files.isReading ? "Reading the calendar file\u2026" : bar.files.statusText
+            text: bar.files.isReading ? qsTr("Reading the calendar file\u2026") : bar.files.statusText
             font: Theme.callout
             color: Theme.systemBackground
         }
         TextButton {
             objectName: "cancelReadingButton"
             visible: bar.files.isReading
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: bar.files.cancelReading()
         }
         TextButton {
             objectName: "undoImportButton"
             visible: !bar.files.isReading && bar.files.canUndo
-            text: "Undo Import"
+            text: qsTr("Undo Import")
             onClicked: {
                 bar.files.undoImport()
                 hideTimer.restart()

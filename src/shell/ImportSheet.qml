@@ -15,8 +15,9 @@ ModalSheet {
 
     required property CalendarFiles files
 
-    title: files.isInvitation ? "Invitation" : "Import " + files.fileName
-    saveText: files.isInvitation ? "Add to Calendar" : "Import"
+    //: The import preview's title; %1 is the calendar file's name.
+    title: files.isInvitation ? qsTr("Invitation") : qsTr("Import %1").arg(files.fileName)
+    saveText: files.isInvitation ? qsTr("Add to Calendar") : qsTr("Import")
     saveEnabled: files.canImport
     onSaved: files.importFile()
     onCancelled: files.closePreview()
@@ -40,7 +41,7 @@ ModalSheet {
 
         FormSection {
             visible: sheet.files.errorText === ""
-            title: sheet.files.isInvitation ? "Event" : "In this file"
+            title: sheet.files.isInvitation ? qsTr("Event") : qsTr("In this file")
             FormRow {
                 Label {
                     objectName: "importSummary"
@@ -53,7 +54,7 @@ ModalSheet {
             }
             FormRow {
                 visible: sheet.files.organizer !== ""
-                label: "Organiser"
+                label: qsTr("Organiser")
                 Label {
                     Layout.fillWidth: true
                     text: sheet.files.organizer
@@ -86,7 +87,7 @@ ModalSheet {
 
         FormSection {
             visible: sheet.files.countTexts.length > 0
-            title: "What happens"
+            title: qsTr("What happens")
             Repeater {
                 model: sheet.files.countTexts
                 FormRow {
@@ -104,7 +105,7 @@ ModalSheet {
 
         FormSection {
             visible: sheet.files.skippedTexts.length > 0
-            title: "Not imported"
+            title: qsTr("Not imported")
             Repeater {
                 model: sheet.files.skippedTexts
                 FormRow {
@@ -122,17 +123,17 @@ ModalSheet {
 
         FormSection {
             visible: sheet.files.errorText === ""
-            title: "Calendar"
-            footer: "Choose the calendar the events go to."
+            title: qsTr("Calendar")
+            footer: qsTr("Choose the calendar the events go to.")
             FormRow {
-                label: "Import into"
+                label: qsTr("Import into")
                 PickerField {
                     objectName: "importTarget"
                     Layout.preferredWidth: 260
                     model: sheet.files.targets
                     currentIndex: sheet.files.targetIndex
-                    displayText: currentIndex < 0 ? "Choose a Calendar" : currentText
-                    Accessible.name: "Import into"
+                    displayText: currentIndex < 0 ? qsTr("Choose a Calendar") : currentText
+                    Accessible.name: qsTr("Import into")
                     onActivated: (index) => sheet.files.targetIndex = index
                 }
             }

@@ -191,17 +191,17 @@ FocusScope {
 
     FileDialog {
         id: importDialog
-        title: "Import Calendar File"
-        nameFilters: ["Calendar files (*.ics)", "All files (*)"]
+        title: qsTr("Import Calendar File")
+        nameFilters: [qsTr("Calendar files (*.ics)"), qsTr("All files (*)")]
         onAccepted: calendarFiles.open(selectedFile)
     }
 
     FileDialog {
         id: exportDialog
-        title: "Export Calendar"
+        title: qsTr("Export Calendar")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "ics"
-        nameFilters: ["Calendar files (*.ics)"]
+        nameFilters: [qsTr("Calendar files (*.ics)")]
         onAccepted: calendarFiles.exportTo(selectedFile)
     }
 

@@ -15,8 +15,8 @@ FormSection {
     readonly property bool asksAboutServiceHost: accounts !== null && accounts.serviceHostQuestion !== ""
 
     objectName: "onlineSection"
-    title: "Online Calendars"
-    footer: "Calendars on CalDAV servers such as Nextcloud, Fastmail or Radicale. Events sync both ways; a copy is kept on this computer."
+    title: qsTr("Online Calendars")
+    footer: qsTr("Calendars on CalDAV servers such as Nextcloud, Fastmail or Radicale. Events sync both ways; a copy is kept on this computer.")
 
     component Caption: Label {
         Layout.fillWidth: true
@@ -84,7 +84,7 @@ FormSection {
                         Label {
                             Layout.fillWidth: true
                             visible: calendarRow.modelData.readOnly
-                            text: "Read only"
+                            text: qsTr("Read only")
                             font: Theme.caption
                             color: Theme.secondary
                         }
@@ -133,13 +133,13 @@ FormSection {
                             spacing: 16
                             TextButton {
                                 id: keepServer
-                                text: "Keep Server Version"
+                                text: qsTr("Keep Server Version")
                                 onClicked: section.accounts.keepServerVersion(accountBlock.modelData.accountId,
                                                                               conflictRow.modelData.calendarIndex,
                                                                               conflictRow.modelData.fileName)
                             }
                             TextButton {
-                                text: "Keep This Computer's Version"
+                                text: qsTr("Keep This Computer's Version")
                                 onClicked: section.accounts.keepThisComputersVersion(accountBlock.modelData.accountId,
                                                                                      conflictRow.modelData.calendarIndex,
                                                                                      conflictRow.modelData.fileName)
@@ -153,7 +153,7 @@ FormSection {
                 TextButton {
                     objectName: "removeAccountButton" + accountBlock.index
                     Layout.leftMargin: -leftPadding
-                    text: "Remove Account"
+                    text: qsTr("Remove Account")
                     destructive: true
                     onClicked: section.accounts.removeAccount(accountBlock.modelData.accountId)
                 }
@@ -176,14 +176,14 @@ FormSection {
         TextButton {
             objectName: "addAccountButton"
             Layout.leftMargin: -leftPadding
-            text: "Add Account…"
+            text: qsTr("Add Account…")
             visible: !section.adding
             onClicked: section.adding = true
         }
         TextButton {
             objectName: "onlineSyncNowButton"
             Layout.leftMargin: section.adding ? -leftPadding : 0
-            text: "Sync Now"
+            text: qsTr("Sync Now")
             visible: section.accounts !== null && section.accounts.accounts.length > 0
             enabled: !section.accounts || !section.accounts.isSyncing
             onClicked: section.accounts.syncNow()
@@ -194,7 +194,7 @@ FormSection {
     // Signing in: server, user name and password.
     FormRow {
         visible: section.adding
-        label: "Server"
+        label: qsTr("Server")
 
         FormTextField {
             id: serverField
@@ -205,7 +205,7 @@ FormSection {
     }
     FormRow {
         visible: section.adding
-        label: "User Name"
+        label: qsTr("User Name")
 
         FormTextField {
             id: userField
@@ -218,12 +218,12 @@ FormSection {
     }
     FormRow {
         visible: section.adding
-        label: "Password"
+        label: qsTr("Password")
 
         FormTextField {
             id: passwordField
             objectName: "passwordField"
-            placeholderText: "Password or app password"
+            placeholderText: qsTr("Password or app password")
             echoMode: TextInput.Password
         }
     }
@@ -257,13 +257,13 @@ FormSection {
                 TextButton {
                     objectName: "serviceHostSignInButton"
                     Layout.leftMargin: -leftPadding
-                    text: "Sign In"
+                    text: qsTr("Sign In")
                     emphasized: true
                     onClicked: section.accounts.signInAtServiceHost(serverField.text, userField.text, passwordField.text)
                 }
                 TextButton {
                     objectName: "serviceHostCancelButton"
-                    text: "Cancel"
+                    text: qsTr("Cancel")
                     onClicked: section.accounts.clearSignInError()
                 }
             }
@@ -275,7 +275,7 @@ FormSection {
         TextButton {
             objectName: "signInButton"
             Layout.leftMargin: -leftPadding
-            text: "Sign In"
+            text: qsTr("Sign In")
             emphasized: true
             enabled: serverField.text !== "" && userField.text !== "" && !section.accounts.isSigningIn
             onClicked: section.accounts.signIn(serverField.text, userField.text, passwordField.text)
@@ -283,11 +283,11 @@ FormSection {
         TextButton {
             objectName: "trustCertificateButton"
             visible: section.accounts !== null && section.accounts.untrustedFingerprint !== ""
-            text: "Trust This Certificate"
+            text: qsTr("Trust This Certificate")
             onClicked: section.accounts.trustCertificateAndSignIn(serverField.text, userField.text, passwordField.text)
         }
         TextButton {
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: {
                 section.adding = false
                 section.accounts.clearSignInError()

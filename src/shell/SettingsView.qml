@@ -96,7 +96,7 @@ FocusScope {
 
         ScreenTopBar {
             Layout.fillWidth: true
-            title: "Settings"
+            title: qsTr("Settings")
             onMenuTapped: root.menuTapped()
         }
 
@@ -107,7 +107,7 @@ FocusScope {
             Layout.fillHeight: true
 
             FormSection {
-                title: "Account"
+                title: qsTr("Account")
 
                 FormRow {
                     RowLayout {
@@ -148,15 +148,15 @@ FocusScope {
 
             FormSection {
                 objectName: "googleSection"
-                title: "Google Calendar"
+                title: qsTr("Google Calendar")
 
                 FormRow {
                     SymbolLabel {
                         objectName: "googleStatus"
                         Layout.fillWidth: true
                         symbol: settings.googleConnected ? "checkmark.icloud" : "icloud.slash"
-                        text: settings.googleConnected ? "Connected — events sync automatically"
-                                                       : "Not connected — sign in with Google to sync"
+                        text: settings.googleConnected ? qsTr("Connected — events sync automatically")
+                                                       : qsTr("Not connected — sign in with Google to sync")
                         color: settings.googleConnected ? Theme.primary : Theme.secondary
                     }
                 }
@@ -166,7 +166,7 @@ FocusScope {
 
                     RowButton {
                         objectName: "syncNowButton"
-                        text: "Sync Now"
+                        text: qsTr("Sync Now")
                         enabled: settings.canSyncNow
                         onClicked: settings.syncNow()
                     }
@@ -195,7 +195,7 @@ FocusScope {
 
             FormSection {
                 objectName: "localSection"
-                title: "Calendars on This Computer"
+                title: qsTr("Calendars on This Computer")
 
                 // On: the folder, a switch per calendar, the calendar for new events.
                 FormRow {
@@ -236,7 +236,8 @@ FocusScope {
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: calendarRow.readOnly ? calendarRow.source + " \u00B7 Read only" : calendarRow.source
+                                //: %1 is the name of the calendar's source, such as an account or a folder.
+                                text: calendarRow.readOnly ? qsTr("%1 \u00B7 Read only").arg(calendarRow.source) : calendarRow.source
                                 font: Theme.caption
                                 color: Theme.secondary
                                 elide: Text.ElideRight
@@ -263,11 +264,11 @@ FocusScope {
 
                 FormRow {
                     visible: settings.localState === SettingsModel.LocalOn
-                    label: "Save new events to"
+                    label: qsTr("Save new events to")
 
                     PickerField {
                         objectName: "newEventPicker"
-                        Accessible.name: "Save new events to"
+                        Accessible.name: qsTr("Save new events to")
                         model: settings.newEventChoices
                         currentIndex: settings.newEventIndex
                         onActivated: (index) => settings.chooseNewEventCalendar(index)
@@ -282,10 +283,10 @@ FocusScope {
                         spacing: 6
 
                         CaptionText {
-                            text: "Pick a calendar and new events are saved there as .ics files, where any program that syncs that folder carries them to your other devices. They are not sent to Google, so nothing is duplicated."
+                            text: qsTr("Pick a calendar and new events are saved there as .ics files, where any program that syncs that folder carries them to your other devices. They are not sent to Google, so nothing is duplicated.")
                         }
                         CaptionText {
-                            text: "Tip: if a calendar is also synced through Google, leave it off here to avoid duplicates."
+                            text: qsTr("Tip: if a calendar is also synced through Google, leave it off here to avoid duplicates.")
                         }
                     }
                 }
@@ -295,7 +296,7 @@ FocusScope {
 
                     RowButton {
                         objectName: "stopLocalButton"
-                        text: "Stop Showing These Calendars"
+                        text: qsTr("Stop Showing These Calendars")
                         destructive: true
                         onClicked: settings.stopShowingLocalCalendars()
                     }
@@ -308,7 +309,7 @@ FocusScope {
                     Label {
                         objectName: "deniedText"
                         Layout.fillWidth: true
-                        text: "Dayloom is not allowed to use the calendars on this computer."
+                        text: qsTr("Dayloom is not allowed to use the calendars on this computer.")
                         font: Theme.body
                         color: Theme.secondary
                         wrapMode: Text.Wrap
@@ -320,13 +321,13 @@ FocusScope {
 
                     RowButton {
                         objectName: "allowAccessButton"
-                        text: "Allow Access…"
+                        text: qsTr("Allow Access…")
                         onClicked: settings.allowLocalAccess()
                     }
                     TextButton {
                         objectName: "openFolderButton"
                         visible: settings.canOpenCalendarFolder
-                        text: "Open Calendar Folder"
+                        text: qsTr("Open Calendar Folder")
                         onClicked: settings.openCalendarFolder()
                     }
                     Item { Layout.fillWidth: true }
@@ -338,7 +339,7 @@ FocusScope {
 
                     RowButton {
                         objectName: "showLocalButton"
-                        text: "Show Calendars on This Computer"
+                        text: qsTr("Show Calendars on This Computer")
                         onClicked: settings.showLocalCalendars()
                     }
                     Item { Layout.fillWidth: true }
@@ -360,15 +361,15 @@ FocusScope {
             }
 
             FormSection {
-                title: "Reminders"
-                footer: "You get a notification this long before an event starts. It applies to every event that doesn't have its own reminder, including Google events and events from the calendars on this computer. You can also pick reminders on each event. If no notification appears, check that your desktop's notification settings allow them for Dayloom."
+                title: qsTr("Reminders")
+                footer: qsTr("You get a notification this long before an event starts. It applies to every event that doesn't have its own reminder, including Google events and events from the calendars on this computer. You can also pick reminders on each event. If no notification appears, check that your desktop's notification settings allow them for Dayloom.")
 
                 FormRow {
-                    label: "Default reminder"
+                    label: qsTr("Default reminder")
 
                     PickerField {
                         objectName: "reminderPicker"
-                        Accessible.name: "Default reminder"
+                        Accessible.name: qsTr("Default reminder")
                         model: settings.reminderChoices
                         currentIndex: settings.reminderIndex
                         onActivated: (index) => settings.chooseReminder(index)
@@ -380,22 +381,22 @@ FocusScope {
 
                     CaptionText {
                         objectName: "notificationsCaption"
-                        text: "No notification service answers on this desktop, so reminders cannot appear until one runs."
+                        text: qsTr("No notification service answers on this desktop, so reminders cannot appear until one runs.")
                         color: Theme.red
                     }
                 }
             }
 
             FormSection {
-                title: "Holidays"
-                footer: "Shows US holidays (Christmas, Halloween, Thanksgiving and more) on the calendar. They aren't saved as events."
+                title: qsTr("Holidays")
+                footer: qsTr("Shows US holidays (Christmas, Halloween, Thanksgiving and more) on the calendar. They aren't saved as events.")
 
                 FormRow {
-                    label: "Show holidays"
+                    label: qsTr("Show holidays")
 
                     SettingsSwitch {
                         objectName: "holidaysSwitch"
-                        Accessible.name: "Show holidays"
+                        Accessible.name: qsTr("Show holidays")
                         checked: settings.showHolidays
                         onToggled: settings.showHolidays = checked
                     }
@@ -403,15 +404,15 @@ FocusScope {
             }
 
             FormSection {
-                title: "Wide Window"
-                footer: "When the window is wide, shows a mini month and calendar list on the left and your upcoming events on the right."
+                title: qsTr("Wide Window")
+                footer: qsTr("When the window is wide, shows a mini month and calendar list on the left and your upcoming events on the right.")
 
                 FormRow {
-                    label: "Show side panels"
+                    label: qsTr("Show side panels")
 
                     SettingsSwitch {
                         objectName: "sidePanelsSwitch"
-                        Accessible.name: "Show side panels"
+                        Accessible.name: qsTr("Show side panels")
                         checked: settings.showSidePanels
                         onToggled: settings.showSidePanels = checked
                     }
@@ -422,7 +423,7 @@ FocusScope {
                 FormRow {
                     RowButton {
                         objectName: "signOutButton"
-                        text: "Sign Out"
+                        text: qsTr("Sign Out")
                         destructive: true
                         onClicked: root.confirmingSignOut = true
                     }
@@ -431,12 +432,12 @@ FocusScope {
             }
 
             FormSection {
-                footer: "Erases your profile, settings, saved events and photos from this device and disconnects Google. Events already in Google Calendar or in the calendars on this computer are not deleted."
+                footer: qsTr("Erases your profile, settings, saved events and photos from this device and disconnects Google. Events already in Google Calendar or in the calendars on this computer are not deleted.")
 
                 FormRow {
                     RowButton {
                         objectName: "deleteAccountButton"
-                        text: "Delete Account & Data"
+                        text: qsTr("Delete Account & Data")
                         destructive: true
                         onClicked: root.confirmingDelete = true
                     }
@@ -455,11 +456,11 @@ FocusScope {
     ConfirmationDialog {
         id: deleteDialog
         objectName: "deleteDialog"
-        title: "Delete your account and all Dayloom data on this device? This can't be undone."
+        title: qsTr("Delete your account and all Dayloom data on this device? This can't be undone.")
         onClosed: root.confirmingDelete = false
 
         ConfirmationAction {
-            text: "Delete Account & Data"
+            text: qsTr("Delete Account & Data")
             destructive: true
             onTriggered: root.deleteAccountConfirmed()
         }

@@ -93,7 +93,7 @@ FocusScope {
             Label {
                 objectName: "menuName"
                 Layout.fillWidth: true
-                text: root.userStore && root.userStore.profile.name !== "" ? root.userStore.profile.name : "You"
+                text: root.userStore && root.userStore.profile.name !== "" ? root.userStore.profile.name : qsTr("You")
                 font: Theme.headline
                 color: Theme.primary
                 elide: Text.ElideRight
@@ -145,7 +145,7 @@ FocusScope {
             id: importRow
             objectName: "importRow"
             Layout.fillWidth: true
-            title: "Import\u2026"
+            title: qsTr("Import\u2026")
             symbol: "square.and.arrow.down"
             onClicked: root.importRequested()
             onStepRequested: (by) => root.step(this, by)
@@ -155,7 +155,7 @@ FocusScope {
             id: exportRow
             objectName: "exportRow"
             Layout.fillWidth: true
-            title: "Export\u2026"
+            title: qsTr("Export\u2026")
             symbol: "square.and.arrow.up"
             onClicked: root.exportRequested()
             onStepRequested: (by) => root.step(this, by)
@@ -173,7 +173,7 @@ FocusScope {
             id: signOutRow
             objectName: "signOutRow"
             Layout.fillWidth: true
-            title: "Sign Out"
+            title: qsTr("Sign Out")
             symbol: "rectangle.portrait.and.arrow.right"
             foreground: Theme.red
             verticalInset: 14

@@ -10,10 +10,10 @@ ConfirmationDialog {
     signal confirmed()
 
     objectName: "signOutDialog"
-    title: "Sign out of Dayloom?"
+    title: qsTr("Sign out of Dayloom?")
 
     ConfirmationAction {
-        text: "Sign Out"
+        text: qsTr("Sign Out")
         destructive: true
         onTriggered: question.confirmed()
     }

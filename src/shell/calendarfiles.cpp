@@ -16,11 +16,6 @@ namespace {
 // Larger files are refused before reading: no calendar a person keeps comes near it.
 constexpr qint64 kLargestFile = 256LL * 1024 * 1024;
 
-QString countOf(qsizetype count, const QString &one, const QString &many)
-{
-    return count == 1 ? one : many.arg(count);
-}
-
 }
 
 CalendarFiles::CalendarFiles(QObject *parent) : QObject(parent)
@@ -65,14 +60,16 @@ QString CalendarFiles::summaryText() const
     if (!m_file || !m_file->error.isEmpty() || !m_store)
         return {};
     if (m_preview.events == 0)
-        return QStringLiteral("The file holds no event that could be read.");
-    const QString events = countOf(m_preview.events, QStringLiteral("1 event"), QStringLiteral("%1 events"));
+        return tr("The file holds no event that could be read.");
+    const QString events = tr("%n events", nullptr, int(m_preview.events));
     const Calendar &calendar = m_store->calendar();
     const QString first = CalendarFormat::abbreviatedDate(*m_preview.firstStart, calendar);
     // The day of an exclusive all-day end is the day after the last one.
     const QString last = CalendarFormat::abbreviatedDate(m_preview.lastEnd->addingSeconds(-1), calendar);
-    return first == last ? QStringLiteral("%1 on %2").arg(events, first)
-                         : QStringLiteral("%1 from %2 to %3").arg(events, first, last);
+    //: %1 is a number of events ("3 events"), %2 a date.
+    return first == last ? tr("%1 on %2").arg(events, first)
+                         //: %1 is a number of events ("3 events"), %2 and %3 dates.
+                         : tr("%1 from %2 to %3").arg(events, first, last);
 }
 
 QStringList CalendarFiles::countTexts() const
@@ -83,21 +80,17 @@ QStringList CalendarFiles::countTexts() const
     const struct
     {
         qsizetype count;
-        QString one;
-        QString many;
+        const char *text;
     } lines[] = {
-            {m_preview.added, QStringLiteral("1 new event"), QStringLiteral("%1 new events")},
-            {m_preview.updated, QStringLiteral("1 event already here will be updated"),
-             QStringLiteral("%1 events already here will be updated")},
-            {m_preview.unchanged, QStringLiteral("1 event is already here as it is"),
-             QStringLiteral("%1 events are already here as they are")},
-            {m_preview.olderInFile, QStringLiteral("1 event skipped: the copy here is newer"),
-             QStringLiteral("%1 events skipped: the copies here are newer")},
-            {m_preview.skipped, QStringLiteral("1 item could not be read"), QStringLiteral("%1 items could not be read")},
+            {m_preview.added, QT_TR_N_NOOP("%n new events")},
+            {m_preview.updated, QT_TR_N_NOOP("%n events already here will be updated")},
+            {m_preview.unchanged, QT_TR_N_NOOP("%n events are already here as they are")},
+            {m_preview.olderInFile, QT_TR_N_NOOP("%n events skipped: the copies here are newer")},
+            {m_preview.skipped, QT_TR_N_NOOP("%n items could not be read")},
     };
     for (const auto &line : lines) {
         if (line.count > 0)
-            texts.append(countOf(line.count, line.one, line.many));
+            texts.append(tr(line.text, nullptr, int(line.count)));
     }
     return texts;
 }
@@ -112,7 +105,7 @@ QVariantList CalendarFiles::firstEvents() const
         list.append(QVariantMap{
                 // The summary above names the years.
                 {QStringLiteral("dateText"), CalendarFormat::monthDay(event.startTime, calendar)},
-                {QStringLiteral("timeText"), event.isAllDay ? QStringLiteral("All day")
+                {QStringLiteral("timeText"), event.isAllDay ? tr("All day")
                                                             : CalendarFormat::shortTime(event.startTime, calendar)},
                 {QStringLiteral("title"), event.title},
         });
@@ -125,16 +118,17 @@ QStringList CalendarFiles::skippedTexts() const
     QStringList texts;
     if (m_file) {
         for (const SkippedItem &item : m_file->skipped)
-            texts.append(QStringLiteral("%1: %2").arg(item.what, item.reason));
+            //: %1 names an item of the file that was not imported, %2 says why.
+            texts.append(tr("%1: %2").arg(item.what, item.reason));
     }
     return texts;
 }
 
 QStringList CalendarFiles::targets() const
 {
-    QStringList names{QStringLiteral("Dayloom on this computer")};
+    QStringList names{tr("Dayloom on this computer")};
     for (const CalendarInfo &calendar : m_folderTargets)
-        names.append(calendar.title + QStringLiteral(" (") + calendar.source + u')');
+        names.append(calendarWithSource(calendar));
     return names;
 }
 
@@ -210,11 +204,12 @@ ImportFile readCalendarFile(const QString &path, const Calendar &calendar, Insta
     QFile file(path);
     ImportFile failed;
     if (!file.open(QIODevice::ReadOnly)) {
-        failed.error = QStringLiteral("The file could not be opened: %1.").arg(file.errorString());
+        //: %1 is the system's reason.
+        failed.error = CalendarFiles::tr("The file could not be opened: %1.").arg(file.errorString());
         return failed;
     }
     if (file.size() > kLargestFile) {
-        failed.error = QStringLiteral("The file is too large to be a calendar.");
+        failed.error = CalendarFiles::tr("The file is too large to be a calendar.");
         return failed;
     }
     return IcsImporter::read(file.readAll(), calendar, now, progress.get());
@@ -291,12 +286,8 @@ void CalendarFiles::importFile()
     const ImportOutcome outcome = IcsImporter(*m_store, identities()).apply(*m_file);
     m_lastImport = outcome;
     m_lastFolderImport.reset();
-    QStringList parts;
-    parts.append(countOf(outcome.added, QStringLiteral("Added 1 event"), QStringLiteral("Added %1 events")));
-    if (outcome.updated > 0)
-        parts.append(countOf(outcome.updated, QStringLiteral("updated 1"), QStringLiteral("updated %1")));
     closePreview();
-    setStatus(parts.join(QStringLiteral(", ")) + u'.');
+    setStatus(importedText(outcome.added, outcome.updated, false));
 }
 
 void CalendarFiles::importIntoFolder(const QString &calendarId)
@@ -307,14 +298,27 @@ void CalendarFiles::importIntoFolder(const QString &calendarId)
     m_lastFolderImport = outcome;
     m_lastImport.reset();
     m_localCalendars->refreshLater();
-    QStringList parts;
-    parts.append(countOf(outcome.added, QStringLiteral("Added 1 event"), QStringLiteral("Added %1 events")));
-    if (outcome.updated > 0)
-        parts.append(countOf(outcome.updated, QStringLiteral("updated 1"), QStringLiteral("updated %1")));
-    if (outcome.skipped > m_file->skipped.size())
-        parts.append(QStringLiteral("some could not be written"));
+    const bool someNotWritten = outcome.skipped > m_file->skipped.size();
     closePreview();
-    setStatus(parts.join(QStringLiteral(", ")) + u'.');
+    setStatus(importedText(outcome.added, outcome.updated, someNotWritten));
+}
+
+QString CalendarFiles::importedText(qsizetype added, qsizetype updated, bool someNotWritten)
+{
+    QString text = tr("Added %n events", nullptr, int(added));
+    if (updated > 0)
+        //: Follows "Added 3 events": how many events already in the calendar were updated.
+        text = tr("%1, updated %n", nullptr, int(updated)).arg(text);
+    if (someNotWritten)
+        text = tr("%1, some could not be written").arg(text);
+    //: The end of the sentence that says what an import did.
+    return tr("%1.").arg(text);
+}
+
+QString CalendarFiles::calendarWithSource(const CalendarInfo &calendar)
+{
+    //: A calendar's name with its source, such as an account or a folder.
+    return tr("%1 (%2)").arg(calendar.title, calendar.source);
 }
 
 void CalendarFiles::closePreview()
@@ -335,15 +339,15 @@ void CalendarFiles::undoImport()
         const auto failure = IcsFolderImporter::undo(m_localCalendars->database(), *m_lastFolderImport);
         m_lastFolderImport.reset();
         m_localCalendars->refreshLater();
-        setStatus(failure ? QStringLiteral("The import could not be undone completely: %1").arg(*failure)
-                          : QStringLiteral("The import was undone."));
+        setStatus(failure ? tr("The import could not be undone completely: %1").arg(*failure)
+                          : tr("The import was undone."));
         return;
     }
     if (!m_lastImport || !m_store)
         return;
     IcsImporter(*m_store, identities()).undo(*m_lastImport);
     m_lastImport.reset();
-    setStatus(QStringLiteral("The import was undone."));
+    setStatus(tr("The import was undone."));
 }
 
 // ---- export
@@ -351,26 +355,28 @@ void CalendarFiles::undoImport()
 namespace {
 
 // The fixed choices of the export sheet before the calendars of this computer.
-const QStringList kExportCalendarNames{QStringLiteral("All Calendars"), QStringLiteral("Dayloom on this computer"),
-                                       QStringLiteral("Google Calendar")};
+const char *const kExportCalendarNames[] = {QT_TRANSLATE_NOOP("CalendarFiles", "All Calendars"),
+                                            QT_TRANSLATE_NOOP("CalendarFiles", "Dayloom on this computer"),
+                                            QT_TRANSLATE_NOOP("CalendarFiles", "Google Calendar")};
 const QStringList kExportCalendarKeys{QString(), QStringLiteral("Local"), QStringLiteral("Google")};
 
 }
 
 QStringList CalendarFiles::exportCalendars() const
 {
-    QStringList names = kExportCalendarNames;
+    QStringList names;
+    for (const char *name : kExportCalendarNames)
+        names.append(tr(name));
     if (m_localCalendars) {
         for (const CalendarInfo &calendar : m_localCalendars->calendars())
-            names.append(calendar.title + QStringLiteral(" (") + calendar.source + u')');
+            names.append(calendarWithSource(calendar));
     }
     return names;
 }
 
 QStringList CalendarFiles::exportRanges()
 {
-    return {QStringLiteral("All Dates"), QStringLiteral("From Today On"), QStringLiteral("This Month"),
-            QStringLiteral("This Year")};
+    return {tr("All Dates"), tr("From Today On"), tr("This Month"), tr("This Year")};
 }
 
 void CalendarFiles::setExportCalendarIndex(int index)
@@ -425,7 +431,7 @@ QString CalendarFiles::exportCountText() const
     if (!m_store)
         return {};
     const qsizetype count = IcsExporter::select(m_store->events(), exportSelection(), m_store->calendar()).size();
-    return countOf(count, QStringLiteral("1 event will be exported."), QStringLiteral("%1 events will be exported."));
+    return tr("%n events will be exported.", nullptr, int(count));
 }
 
 bool CalendarFiles::exportTo(const QUrl &url)
@@ -437,10 +443,10 @@ bool CalendarFiles::exportTo(const QUrl &url)
     const QByteArray text = IcsExporter(m_store->calendar(), &identities(), Clock::shared().now()).write(chosen);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        setStatus(QStringLiteral("Couldn't export to %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        setStatus(tr("Couldn't export to %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
         return false;
     }
-    setStatus(countOf(chosen.size(), QStringLiteral("Exported 1 event to %2."), QStringLiteral("Exported %1 events to %2."))
-                      .arg(QFileInfo(path).fileName()));
+    //: %1 is the name of the file written.
+    setStatus(tr("Exported %n events to %1.", nullptr, int(chosen.size())).arg(QFileInfo(path).fileName()));
     return true;
 }

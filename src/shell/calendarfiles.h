@@ -118,6 +118,9 @@ signals:
     void statusChanged();
 
 private:
+    // What an import did: "Added 3 events, updated 1."
+    static QString importedText(qsizetype added, qsizetype updated, bool someNotWritten);
+    static QString calendarWithSource(const CalendarInfo &calendar);
     IcsIdentities &identities();
     void setStatus(const QString &text);
     void setReading(bool reading);

@@ -18,10 +18,11 @@ Q_ENUM_NS(MenuScreen)
 
 using MenuScreen = MenuScreens::MenuScreen;
 
-// One row of the side menu: its title, shown as written, its symbol and the screen it shows.
+// One row of the side menu: its title (English, translated when shown), its symbol and the screen
+// it shows.
 struct MenuEntry
 {
-    QString title;
+    const char *title;
     QString symbol;
     MenuScreen screen;
 };

@@ -5,9 +5,9 @@
 const QList<MenuEntry> &menuEntries()
 {
     static const QList<MenuEntry> entries = {
-        {QStringLiteral("Calendar"), QStringLiteral("calendar"), MenuScreen::Calendar},
-        {QStringLiteral("Profile"), QStringLiteral("person.crop.circle"), MenuScreen::Profile},
-        {QStringLiteral("Settings"), QStringLiteral("gearshape"), MenuScreen::Settings},
+        {QT_TRANSLATE_NOOP("MenuState", "Calendar"), QStringLiteral("calendar"), MenuScreen::Calendar},
+        {QT_TRANSLATE_NOOP("MenuState", "Profile"), QStringLiteral("person.crop.circle"), MenuScreen::Profile},
+        {QT_TRANSLATE_NOOP("MenuState", "Settings"), QStringLiteral("gearshape"), MenuScreen::Settings},
     };
     return entries;
 }
@@ -39,7 +39,7 @@ QVariantList MenuState::entries()
 {
     QVariantList list;
     for (const MenuEntry &entry : menuEntries()) {
-        list.append(QVariantMap{{QStringLiteral("title"), entry.title},
+        list.append(QVariantMap{{QStringLiteral("title"), tr(entry.title)},
                                 {QStringLiteral("symbol"), entry.symbol},
                                 {QStringLiteral("screen"), int(entry.screen)}});
     }

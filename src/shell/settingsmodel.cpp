@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kNoReminderChoice = QStringLiteral("None");
-
 // The minutes of each default-reminder choice, "None" first.
 QList<int> reminderMinutes()
 {
@@ -168,7 +166,8 @@ SettingsModel::LocalState SettingsModel::localState() const
 QString SettingsModel::localStatusText() const
 {
     const QString folder = m_access ? m_access->folder() : QStringLiteral("~/.local/share/calendars");
-    return QStringLiteral("Showing events from the calendars in ") + folder;
+    //: %1 is a folder, such as ~/.local/share/calendars.
+    return tr("Showing events from the calendars in %1").arg(folder);
 }
 
 void SettingsModel::updateLocalCalendars()
@@ -251,9 +250,10 @@ void SettingsModel::chooseNewEventCalendar(int index)
 
 QStringList SettingsModel::reminderChoices() const
 {
-    QStringList labels{kNoReminderChoice};
+    //: The default reminder: no notification.
+    QStringList labels{tr("None")};
     for (const ReminderChoice &choice : kReminderChoices)
-        labels.append(choice.label.toString() + QStringLiteral(" before"));
+        labels.append(reminderBeforeLabel(choice.minutes));
     return labels;
 }
 

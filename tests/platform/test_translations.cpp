@@ -13,6 +13,8 @@ private slots:
     void choosesTheFirstLanguageWithACatalogue_data();
     void choosesTheFirstLanguageWithACatalogue();
     void installsTheBuiltCatalogueAndDirection();
+    void pluralFormsFollowTheCount_data();
+    void pluralFormsFollowTheCount();
 };
 
 void TestTranslations::choosesTheFirstLanguageWithACatalogue_data()
@@ -57,6 +59,39 @@ void TestTranslations::installsTheBuiltCatalogueAndDirection()
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
     QCOMPARE(Translations::install(app, QStringLiteral("de"), {}).catalogue, QStringLiteral("de"));
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+// The built catalogues give each count its form: German and English both have one form for 1
+// and another for 0, 2 and 21 (no "21 event" as in languages that look at the last digit).
+void TestTranslations::pluralFormsFollowTheCount_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("expected"); // for 0, 1, 2 and 21
+
+    QTest::newRow("en events") << u"en"_s << QByteArray("CalendarFiles") << QByteArray("%n events")
+                               << QStringList{u"0 events"_s, u"1 event"_s, u"2 events"_s, u"21 events"_s};
+    QTest::newRow("de events") << u"de"_s << QByteArray("CalendarFiles") << QByteArray("%n events")
+                               << QStringList{u"0 Termine"_s, u"1 Termin"_s, u"2 Termine"_s, u"21 Termine"_s};
+    QTest::newRow("en hours") << u"en"_s << QByteArray("Reminders") << QByteArray("%n hours")
+                              << QStringList{u"0 hours"_s, u"1 hour"_s, u"2 hours"_s, u"21 hours"_s};
+    QTest::newRow("de photos not added")
+            << u"de"_s << QByteArray("PhotoStripStore") << QByteArray("%n photos couldn't be added.")
+            << QStringList{u"0 Fotos konnten nicht hinzugefügt werden."_s, u"1 Foto konnte nicht hinzugefügt werden."_s,
+                           u"2 Fotos konnten nicht hinzugefügt werden."_s, u"21 Fotos konnten nicht hinzugefügt werden."_s};
+}
+
+void TestTranslations::pluralFormsFollowTheCount()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, expected);
+    Translations::install(*QCoreApplication::instance(), language, {});
+    const int counts[] = {0, 1, 2, 21};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(), nullptr, counts[i]), expected[i]);
 }
 
 QTEST_MAIN(TestTranslations)

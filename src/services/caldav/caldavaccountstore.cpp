@@ -2,6 +2,7 @@
 
 #include "caldavcalendarsync.h"
 #include "caldavfolderstate.h"
+#include "calendar.h"
 #include "networkreturn.h"
 #include "uuid.h"
 
@@ -51,11 +52,16 @@ void writeSmallFile(const QString &path, const QString &text)
 // A pass of an earlier day, as after a restart, names its day too.
 QString lastSyncedText(const QDateTime &when)
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString time = english.toString(when.time(), QStringLiteral("h:mm AP"));
+    const Calendar &calendar = Calendar::current();
+    const Instant instant = Instant::fromDateTime(when);
+    const QString time = calendar.formatTime(instant);
     if (when.date() == QDate::currentDate())
-        return QStringLiteral("Last synchronised at %1").arg(time);
-    return QStringLiteral("Last synchronised on %1 at %2").arg(english.toString(when.date(), QStringLiteral("MMM d")), time);
+        //: %1 is a time of day.
+        return CaldavAccountStore::tr("Last synchronised at %1").arg(time);
+    //: The date format (of QLocale) of an earlier day's synchronisation: month and day.
+    const QString day = calendar.format(instant, CaldavAccountStore::tr("MMM d"));
+    //: %1 is a day, %2 a time of day.
+    return CaldavAccountStore::tr("Last synchronised on %1 at %2").arg(day, time);
 }
 
 CaldavAccount::Calendar calendarFrom(const CaldavCalendarInfo &info, const QString &folderName)
@@ -269,13 +275,13 @@ QVariantList CaldavAccountStore::accountRows() const
         }
         QString status;
         if (runtime.running)
-            status = QStringLiteral("Synchronising…");
+            status = tr("Synchronising…");
         else if (!runtime.error.isEmpty())
             status = runtime.error;
         else if (runtime.lastSynced.isValid())
             status = lastSyncedText(runtime.lastSynced);
         else
-            status = QStringLiteral("Not synchronised yet");
+            status = tr("Not synchronised yet");
         rows.append(QVariantMap{{QStringLiteral("accountId"), account.id},
                                 {QStringLiteral("title"), QString(account.userName + u'@' + account.server.host())},
                                 {QStringLiteral("server"), account.server.toDisplayString()},

@@ -1,5 +1,6 @@
 #include "googleapiclient.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,14 +46,16 @@ bool isEventRefusal(const APIError &error)
 QString apiErrorMessage(const APIError &error)
 {
     if (error.kind == APIError::Kind::NotSignedIn)
-        return QStringLiteral("Not signed in to Google.");
+        return QCoreApplication::translate("GoogleApiClient", "Not signed in to Google.");
     if (isRateLimit(error))
-        return QStringLiteral("Google Calendar is receiving too many requests. Dayloom will try again later.");
+        return QCoreApplication::translate("GoogleApiClient", "Google Calendar is receiving too many requests. Dayloom will try again later.");
     if (isEventRefusal(error))
-        return QStringLiteral("You can't change this event in Google Calendar.");
+        return QCoreApplication::translate("GoogleApiClient", "You can't change this event in Google Calendar.");
     if (error.status == 401 || error.status == 403)
-        return QStringLiteral("Google Calendar access was denied. Sign out, sign in again, and allow Calendar access.");
-    return QStringLiteral("Google Calendar returned an error (") + QString::number(error.status) + QStringLiteral(").");
+        return QCoreApplication::translate("GoogleApiClient",
+                                           "Google Calendar access was denied. Sign out, sign in again, and allow Calendar access.");
+    //: %1 is an HTTP status code.
+    return QCoreApplication::translate("GoogleApiClient", "Google Calendar returned an error (%1).").arg(error.status);
 }
 
 } // namespace
@@ -67,7 +70,7 @@ std::optional<int> failedStatus(const Error &error)
 
 NetworkError cancelled()
 {
-    return {QNetworkReply::OperationCanceledError, QStringLiteral("The synchronisation was stopped.")};
+    return {QNetworkReply::OperationCanceledError, QCoreApplication::translate("GoogleApiClient", "The synchronisation was stopped.")};
 }
 
 bool isCancelled(const Error &error)
@@ -105,7 +108,7 @@ QString syncErrorMessage(const Error &error)
         QString operator()(const NetworkError &e) const { return e.description; }
         QString operator()(const DecodingError &) const
         {
-            return QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
+            return QCoreApplication::translate("GoogleApiClient", "The data couldn’t be read because it isn’t in the correct format.");
         }
         QString operator()(const GoogleSignInError &e) const { return e.message; }
     };

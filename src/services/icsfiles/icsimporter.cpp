@@ -8,6 +8,7 @@
 #include "uuid.h"
 #include "vdircalendardatabaseitem.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QTimeZone>
 
@@ -263,7 +264,7 @@ void ImportCounts::count(ImportVerdict verdict, qsizetype events)
 
 QString IcsImporter::notACalendarMessage()
 {
-    return QStringLiteral("This is not a calendar file (.ics), so nothing could be imported from it.");
+    return QCoreApplication::translate("IcsImporter", "This is not a calendar file (.ics), so nothing could be imported from it.");
 }
 
 ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, Instant now, ReadProgress *progress)
@@ -297,8 +298,10 @@ ImportFile IcsImporter::read(const QByteArray &data, const Calendar &calendar, I
         ++position;
         if (!component.isComplete) {
             const QString title = QString::fromUtf8(IcsImporter::lineValue(component.text, "SUMMARY"));
-            file.skipped.append({title.isEmpty() ? QStringLiteral("Event %1").arg(position) : title,
-                                 QStringLiteral("the file ends before the event does")});
+            //: Names an untitled event of a calendar file by its position in the file.
+            file.skipped.append({title.isEmpty() ? QCoreApplication::translate("IcsImporter", "Event %1").arg(position) : title,
+                                 //: Why an event of a calendar file was not imported.
+                                 QCoreApplication::translate("IcsImporter", "the file ends before the event does")});
             continue;
         }
         QByteArray uid = component.uid;

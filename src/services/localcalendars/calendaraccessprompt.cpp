@@ -51,7 +51,7 @@ void CalendarAccessPrompt::install()
 
 QString CalendarAccessPrompt::title() const
 {
-    return QStringLiteral("Allow Dayloom to use the calendars on this computer?");
+    return tr("Allow Dayloom to use the calendars on this computer?");
 }
 
 QString CalendarAccessPrompt::message() const

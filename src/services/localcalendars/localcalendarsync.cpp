@@ -687,7 +687,7 @@ void LocalCalendarSync::attach(EventStore &store)
             return std::nullopt;
         const auto found = self->findEvent(*event.localEventId);
         if (found && !self->isWritableCalendar(found->calendarIdentifier))
-            return QStringLiteral("This event's calendar is read-only, so it can't be changed here.");
+            return LocalCalendarSync::tr("This event's calendar is read-only, so it can't be changed here.");
         return std::nullopt;
     });
     if (!m_observer)
