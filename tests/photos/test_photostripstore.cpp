@@ -2,6 +2,7 @@
 #include "photostripstore.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
+#include "translations.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -118,6 +119,9 @@ class TestPhotoStripStore : public QObject
     void storeList(const QByteArray &json) { m_preferences->setBytes(PhotoStripStore::defaultsKey(), json); }
 
 private slots:
+    // English with its plural forms ("1 photo"), as the application shows it.
+    void initTestCase() { Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {}); }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

@@ -3,6 +3,7 @@
 #include "icsfiles.h"
 #include "memorypreferencebackend.h"
 #include "preferences.h"
+#include "translations.h"
 #include "vdircalendardatabase.h"
 
 #include <QDir>
@@ -41,7 +42,12 @@ class TestCalendarFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Clock::setShared(&m_clock); }
+    void initTestCase()
+    {
+        Clock::setShared(&m_clock);
+        // English with its plural forms ("1 event"), as the application shows it.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
+    }
     void cleanupTestCase() { Clock::setShared(nullptr); }
 
     void init()

@@ -1,5 +1,6 @@
 #include "settingsstores.h"
 #include "settingsmodel.h"
+#include "translations.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -51,7 +52,12 @@ class TestSettingsModel : public QObject
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // English with its plural forms ("1 hour before"), as the application shows it.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
+    }
 
     void init()
     {
