@@ -13,6 +13,8 @@ FormSection {
     property QtObject accounts
     property bool adding: false
     readonly property bool asksAboutServiceHost: accounts !== null && accounts.serviceHostQuestion !== ""
+    // The sign-in fields' width: the rest of the row leaves room for a label in any language.
+    readonly property real fieldWidth: width * 0.6
 
     objectName: "onlineSection"
     title: qsTr("Online Calendars")
@@ -199,6 +201,9 @@ FormSection {
         FormTextField {
             id: serverField
             objectName: "serverField"
+            // One width for the three fields, so they line up whatever their labels' lengths.
+            Layout.fillWidth: false
+            Layout.preferredWidth: section.fieldWidth
             placeholderText: "cloud.example.org"
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
         }
@@ -210,9 +215,8 @@ FormSection {
         FormTextField {
             id: userField
             objectName: "userField"
-            // Without a placeholder its natural width is its text's, which would push it to the
-            // row's end; the password field's width lines the three fields up.
-            Layout.preferredWidth: passwordField.implicitWidth
+            Layout.fillWidth: false
+            Layout.preferredWidth: section.fieldWidth
             inputMethodHints: Qt.ImhNoAutoUppercase
         }
     }
@@ -223,6 +227,8 @@ FormSection {
         FormTextField {
             id: passwordField
             objectName: "passwordField"
+            Layout.fillWidth: false
+            Layout.preferredWidth: section.fieldWidth
             placeholderText: qsTr("Password or app password")
             echoMode: TextInput.Password
         }

@@ -357,7 +357,7 @@ bool triesNextServer(DavFailure::Kind kind)
 
 DavFailure noServerFailure()
 {
-    return DavFailure{DavFailure::Kind::Network, QStringLiteral("No server to sign in to."), {}};
+    return DavFailure{DavFailure::Kind::Network, CaldavAccountStore::tr("No server to sign in to."), {}};
 }
 
 }
@@ -370,7 +370,7 @@ QCoro::Task<bool> CaldavAccountStore::signInNow(QString server, QString userName
     if (m_signingIn)
         co_return false;
     if (!DavConnection::serverUrl(server).isValid()) {
-        setSignIn(false, QStringLiteral("Enter the server's address, such as cloud.example.org."));
+        setSignIn(false, tr("Enter the server's address, such as cloud.example.org."));
         co_return false;
     }
     setSignIn(true, QString());
@@ -607,7 +607,7 @@ QCoro::Task<> CaldavAccountStore::syncAccount(QString accountId)
             co_return; // removed meanwhile
         const CaldavAccount account = *found;
         if (!password) {
-            m_runtime[accountId].error = QStringLiteral("The password of this account could not be read from the keyring.");
+            m_runtime[accountId].error = tr("The password of this account could not be read from the keyring.");
             break;
         }
         m_runtime[accountId].password = password;

@@ -2,6 +2,7 @@
 
 #include "davxml.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::optional<QUrl> hrefProperty(const DavReply &reply, QString DavXml::Resource
 
 DavFailure invalidAddress()
 {
-    return DavFailure{DavFailure::Kind::Protocol, QStringLiteral("The server address is not valid."), {}};
+    return DavFailure{DavFailure::Kind::Protocol, QCoreApplication::translate("CaldavDiscovery", "The server address is not valid."), {}};
 }
 
 QList<QUrl> principalCandidates(const QUrl &server)

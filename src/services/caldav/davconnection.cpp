@@ -1,5 +1,6 @@
 #include "davconnection.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -11,8 +12,6 @@
 #include <QCoroNetworkReply>
 
 #include <memory>
-
-const QString DavConnection::kWrongPasswordMessage = QStringLiteral("The server did not accept the user name or password.");
 
 namespace {
 
@@ -40,7 +39,8 @@ DavFailure failure(DavFailure::Kind kind, QString message)
 DavFailure insecure(const QUrl &url)
 {
     return failure(DavFailure::Kind::Insecure,
-                   QStringLiteral("Dayloom connects to %1 only over HTTPS; plain HTTP is allowed only for this computer.")
+                   //: %1 is a server's host name.
+                   QCoreApplication::translate("DavConnection", "Dayloom connects to %1 only over HTTPS; plain HTTP is allowed only for this computer.")
                            .arg(url.host()));
 }
 
@@ -135,7 +135,8 @@ QCoro::Task<DavResult> DavConnection::send(QByteArray method, QUrl url, QByteArr
 
         if (*refusal) {
             DavFailure refused = failure(DavFailure::Kind::Certificate,
-                                         QStringLiteral("The certificate of %1 is not trusted: %2. Its SHA-256 fingerprint is %3.")
+                                         //: %1 is a host name, %2 the reasons, %3 the certificate's fingerprint.
+                                         QCoreApplication::translate("DavConnection", "The certificate of %1 is not trusted: %2. Its SHA-256 fingerprint is %3.")
                                                  .arg(url.host(), (*refusal)->reasons, (*refusal)->fingerprint));
             refused.fingerprint = (*refusal)->fingerprint;
             co_return refused;
@@ -143,10 +144,12 @@ QCoro::Task<DavResult> DavConnection::send(QByteArray method, QUrl url, QByteArr
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid())
             co_return failure(DavFailure::Kind::Network,
-                              QStringLiteral("Could not reach %1: %2").arg(url.host(), reply->errorString()));
+                              //: %1 is a host name, %2 the network's reason.
+                              QCoreApplication::translate("DavConnection", "Could not reach %1: %2").arg(url.host(), reply->errorString()));
         const int status = statusAttribute.toInt();
         if (status == 401)
-            co_return failure(DavFailure::Kind::Authentication, kWrongPasswordMessage);
+            co_return failure(DavFailure::Kind::Authentication,
+                              QCoreApplication::translate("DavConnection", "The server did not accept the user name or password."));
         if (isRedirect(status) && redirects < kMaxRedirects) {
             const QUrl target = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
             if (target.isValid() && target != url) {

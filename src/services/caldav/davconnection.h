@@ -48,8 +48,6 @@ using DavResult = std::variant<DavReply, DavFailure>;
 class DavConnection
 {
 public:
-    static const QString kWrongPasswordMessage;
-
     DavConnection(QNetworkAccessManager &network, QUrl server, QString userName, QString password);
 
     QUrl server() const { return m_server; }
