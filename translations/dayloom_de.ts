@@ -37,6 +37,25 @@
             <source>Not synchronised yet</source>
             <translation>Noch nicht synchronisiert</translation>
         </message>
+        <message>
+            <source>No server to sign in to.</source>
+            <translation>Kein Server zum Anmelden.</translation>
+        </message>
+        <message>
+            <source>Enter the server's address, such as cloud.example.org.</source>
+            <translation>Geben Sie die Adresse des Servers ein, etwa cloud.example.org.</translation>
+        </message>
+        <message>
+            <source>The password of this account could not be read from the keyring.</source>
+            <translation>Das Passwort dieses Kontos konnte nicht aus dem Schlüsselbund gelesen werden.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaldavDiscovery</name>
+        <message>
+            <source>The server address is not valid.</source>
+            <translation>Die Serveradresse ist ungültig.</translation>
+        </message>
     </context>
     <context>
         <name>CalendarAccessDialog</name>
@@ -215,6 +234,28 @@
                 <numerusform>%n Termin nach %1 exportiert.</numerusform>
                 <numerusform>%n Termine nach %1 exportiert.</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>DavConnection</name>
+        <message>
+            <source>Dayloom connects to %1 only over HTTPS; plain HTTP is allowed only for this computer.</source>
+            <extracomment>%1 is a server's host name.</extracomment>
+            <translation>Dayloom verbindet sich mit %1 nur über HTTPS; unverschlüsseltes HTTP ist nur für diesen Computer erlaubt.</translation>
+        </message>
+        <message>
+            <source>The certificate of %1 is not trusted: %2. Its SHA-256 fingerprint is %3.</source>
+            <extracomment>%1 is a host name, %2 the reasons, %3 the certificate's fingerprint.</extracomment>
+            <translation>Dem Zertifikat von %1 wird nicht vertraut: %2. Sein SHA-256-Fingerabdruck ist %3.</translation>
+        </message>
+        <message>
+            <source>Could not reach %1: %2</source>
+            <extracomment>%1 is a host name, %2 the network's reason.</extracomment>
+            <translation>%1 ist nicht erreichbar: %2</translation>
+        </message>
+        <message>
+            <source>The server did not accept the user name or password.</source>
+            <translation>Der Server hat Benutzername oder Passwort nicht akzeptiert.</translation>
         </message>
     </context>
     <context>

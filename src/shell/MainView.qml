@@ -132,8 +132,11 @@ FocusScope {
         id: sideMenu
         objectName: "sideMenu"
         height: parent.height
-        x: menuState.showingMenu ? 0 : -(width + shadowWidth)
-        visible: x > -(width + shadowWidth)
+        // From the leading side: the right one in a right-to-left layout.
+        readonly property real hiddenOffset: width + shadowWidth
+        readonly property real shownX: LayoutMirroring.enabled ? parent.width - width : 0
+        x: shownX + (menuState.showingMenu ? 0 : (LayoutMirroring.enabled ? hiddenOffset : -hiddenOffset))
+        visible: Math.abs(x - shownX) < hiddenOffset
         userStore: root.userStore
         menu: menuState
         onImportRequested: root.chooseFileToImport()

@@ -49,9 +49,11 @@ FocusScope {
 
     width: 270
 
-    // The shadow: black at 0.15 blurred over 12 points, moved 2 points to the trailing side.
+    // The shadow: black at 0.15 blurred over 12 points, moved 2 points to the trailing side (the
+    // left one in a right-to-left layout, where it is turned round).
     Rectangle {
-        x: root.width + 2 - root.shadowWidth / 2
+        x: root.LayoutMirroring.enabled ? root.shadowWidth / 2 - 2 - width : root.width + 2 - root.shadowWidth / 2
+        rotation: root.LayoutMirroring.enabled ? 180 : 0
         width: root.shadowWidth
         height: parent.height
         gradient: Gradient {

@@ -94,6 +94,18 @@ TestCase {
         compare(calendar.screen.modeLabel, "Day")
     }
 
+    // A right-to-left layout opens the menu from the right edge and hides it past that edge.
+    function test_mirroredLayoutOpensTheMenuFromTheRight() {
+        const t = open()
+        t.main.LayoutMirroring.enabled = true
+        t.main.LayoutMirroring.childrenInherit = true
+        const menu = find(t.main, "sideMenu")
+        tryVerify(() => menu.x >= t.main.width && !menu.visible)
+        mouseClick(find(t.main.screen, "menuButton"))
+        tryCompare(menu, "x", t.main.width - menu.width)
+        verify(menu.visible)
+    }
+
     function test_clicksInsideTheMenuKeepItOpen() {
         const t = open()
         openMenu(t)

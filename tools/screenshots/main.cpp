@@ -223,6 +223,9 @@ int main(int argc, char *argv[])
     const std::optional<Options> options = parseOptions(arguments);
     if (options && options->largeText)
         requestLargeText();
+    // Views that follow the system's locale follow the language's too.
+    if (options && !options->language.isEmpty())
+        qputenv("LC_ALL", QLocale(options->language).name().toUtf8() + ".UTF-8");
     QGuiApplication app(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: dayloom-screenshots [--large-text] [--language LANGUAGE] OUTPUT_FOLDER\n");
