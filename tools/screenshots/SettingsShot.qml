@@ -17,6 +17,9 @@ ApplicationWindow {
     height: 640
     visible: true
     color: Theme.systemBackground
+    // Mirrored in a right-to-left language, as the application's window is.
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
     palette.highlight: Theme.accent
 
     function scrollToSection() {
