@@ -1,10 +1,25 @@
 #include "reminderchoices.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <limits>
+
 QString reminderLabel(qint64 minutes)
 {
-    for (const ReminderChoice &choice : kReminderChoices) {
-        if (choice.minutes == minutes)
-            return choice.label.toString();
-    }
-    return QString::number(minutes) + QStringLiteral(" minutes");
+    const bool offeredHours = minutes % 60 == 0 && std::any_of(kReminderChoices.cbegin(), kReminderChoices.cend(), [&](auto choice) {
+        return choice.minutes == minutes;
+    });
+    // A count past what an int holds comes only from damaged data: it is shown as a plain number.
+    if (minutes > std::numeric_limits<int>::max() || minutes < std::numeric_limits<int>::min())
+        return QCoreApplication::translate("ReminderChoices", "%1 minutes").arg(minutes);
+    if (offeredHours)
+        return QCoreApplication::translate("ReminderChoices", "%n hours", nullptr, int(minutes / 60));
+    return QCoreApplication::translate("ReminderChoices", "%n minutes", nullptr, int(minutes));
+}
+
+QString reminderChoiceText(qint64 minutes)
+{
+    //: A reminder choice: %1 is how long before the event ("15 minutes", "1 hour").
+    return QCoreApplication::translate("ReminderChoices", "%1 before").arg(reminderLabel(minutes));
 }

@@ -34,8 +34,9 @@ std::optional<CalendarEvent> stored(const EventStore &store, const QString &id)
 
 QString quoted(const QString &title)
 {
-    return QStringLiteral("\u201C") + (title.trimmed().isEmpty() ? QStringLiteral("Untitled") : title.trimmed())
-            + QStringLiteral("\u201D");
+    const QString shown = title.trimmed().isEmpty() ? UndoHistory::tr("Untitled") : title.trimmed();
+    //: Quotation marks around an event's title in the undo bar.
+    return UndoHistory::tr("\u201C%1\u201D").arg(shown);
 }
 
 bool isMove(const CalendarEvent &before, const CalendarEvent &after)
@@ -139,7 +140,8 @@ bool UndoHistory::replay(QList<Step> &from, QList<Step> &to, bool backwards)
     const Step step = from.takeLast();
     const Step wanted = backwards ? reversed(step) : step;
     if (const auto changedTitle = conflictIn(wanted)) {
-        setNotice(QStringLiteral("Skipped: %1 was changed elsewhere").arg(quoted(*changedTitle)), false);
+        //: Undo or redo did nothing: %1 is the event's quoted title.
+        setNotice(tr("Skipped: %1 was changed elsewhere").arg(quoted(*changedTitle)), false);
         emit stacksChanged();
         return false;
     }
@@ -148,7 +150,8 @@ bool UndoHistory::replay(QList<Step> &from, QList<Step> &to, bool backwards)
     // event has a new identity).
     to.append(backwards ? reversed(done) : done);
     const QString what = describe(step, m_store.calendar());
-    setNotice((backwards ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + what, false);
+    //: %1 says what was undone, e.g. "Moved “Lunch” to Tue 12:00 PM".
+    setNotice((backwards ? tr("Undone: %1") : tr("Redone: %1")).arg(what), false);
     emit stacksChanged();
     return true;
 }
@@ -238,25 +241,28 @@ QString UndoHistory::describe(const QList<EventChange> &changes, const Calendar 
     const QString title = quoted(event.title);
     if (changes.size() > 1) {
         const int n = int(changes.size());
+        //: A change to several events of a series: %1 is the series' quoted title.
         if (!first.before)
-            return QStringLiteral("Created %1 events of %2").arg(n).arg(title);
+            return tr("Created %n events of %1", nullptr, n).arg(title);
         if (!first.after)
-            return QStringLiteral("Deleted %1 events of %2").arg(n).arg(title);
-        return QStringLiteral("Changed %1 events of %2").arg(n).arg(title);
+            return tr("Deleted %n events of %1", nullptr, n).arg(title);
+        return tr("Changed %n events of %1", nullptr, n).arg(title);
     }
+    //: %1 is the event's quoted title.
     if (!first.before)
-        return QStringLiteral("Created %1").arg(title);
+        return tr("Created %1").arg(title);
     if (!first.after)
-        return QStringLiteral("Deleted %1").arg(title);
+        return tr("Deleted %1").arg(title);
     const CalendarEvent &before = *first.before;
     const CalendarEvent &after = *first.after;
     if (!isMove(before, after))
-        return QStringLiteral("Edited %1").arg(title);
+        return tr("Edited %1").arg(title);
     const auto when = [&](Instant t) {
         return after.isAllDay ? calendar.format(t, QStringLiteral("ddd MMM d"))
                               : calendar.format(t, QStringLiteral("ddd")) + u' ' + calendar.formatTime(t);
     };
     if (before.startTime == after.startTime && !after.isAllDay)
-        return QStringLiteral("%1 now ends at %2").arg(title, calendar.formatTime(after.endTime));
-    return QStringLiteral("Moved %1 to %2").arg(title, when(after.startTime));
+        return tr("%1 now ends at %2").arg(title, calendar.formatTime(after.endTime));
+    //: %1 is the event's quoted title, %2 its new day and time ("Tue 12:00 PM").
+    return tr("Moved %1 to %2").arg(title, when(after.startTime));
 }

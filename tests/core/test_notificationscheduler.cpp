@@ -2,6 +2,7 @@
 #include "notificationscheduler.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
+#include "translations.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -150,6 +151,12 @@ class TestNotificationScheduler : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // English with its plural forms ("1 hour"), as the application shows it.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
+    }
+
     void init()
     {
         m_preferences = std::make_unique<Preferences>(

@@ -116,8 +116,8 @@ public:
     int modeIndex() const { return int(allModes().indexOf(m_mode)); }
     void setModeIndex(int index);
     QString currentModeLabel() const { return modeLabel(m_mode); }
-    QString previousStepName() const { return QStringLiteral("Previous ") + currentModeLabel().toLower(); }
-    QString nextStepName() const { return QStringLiteral("Next ") + currentModeLabel().toLower(); }
+    QString previousStepName() const;
+    QString nextStepName() const;
     QStringList modeLabels() const;
     QStringList modeToolTips() const;
     static QVariantList shortcuts();
