@@ -83,8 +83,9 @@ Item {
             visible: toolbar.screen.showsWeekHours || toolbar.screen.showsWeekGrid
             Layout.fillWidth: true
             Layout.minimumWidth: fittingWidth
-            Layout.maximumWidth: Theme.scaled(120)
-            Layout.preferredWidth: Theme.scaled(120)
+            // Wider where the names are longer (another language), never cut.
+            Layout.maximumWidth: Math.max(Theme.scaled(120), fittingWidth)
+            Layout.preferredWidth: Math.max(Theme.scaled(120), fittingWidth)
             Accessible.name: qsTr("Week layout")
             model: [qsTr("Hours"), qsTr("Days")]
             currentIndex: toolbar.screen.weekShowsHours ? 0 : 1

@@ -14,7 +14,9 @@ FocusScope {
 
     required property CalendarScreen screen
     property real hourHeight: Theme.scaled(48)
-    property real labelWidth: Theme.scaled(48)
+    // The hour scale's column, wide enough for the all-day row's label in any language.
+    property real labelWidth: Math.max(Theme.scaled(48), Math.ceil(allDayLabelMetrics.advanceWidth) + 4)
+    TextMetrics { id: allDayLabelMetrics; font: Theme.caption2; text: qsTr("all-day") }
     readonly property alias model: weekModel
     readonly property alias mover: eventMover
     // The block moved with the keyboard keeps the focus when the week is laid out again.
