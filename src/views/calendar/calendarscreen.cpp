@@ -345,26 +345,16 @@ bool CalendarScreen::handleKey(int key, int modifiers)
     return false;
 }
 
-QString CalendarScreen::previousStepName() const
+QString CalendarScreen::stepName(int direction) const
 {
-    switch (m_mode) {
-    case Mode::Day: return tr("Previous day");
-    case Mode::Week: return tr("Previous week");
-    case Mode::Month: return tr("Previous month");
-    case Mode::Year: return tr("Previous year");
-    }
-    return {};
-}
-
-QString CalendarScreen::nextStepName() const
-{
-    switch (m_mode) {
-    case Mode::Day: return tr("Next day");
-    case Mode::Week: return tr("Next week");
-    case Mode::Month: return tr("Next month");
-    case Mode::Year: return tr("Next year");
-    }
-    return {};
+    // By mode, in the order of Mode: the names of the previous and the next step.
+    static const char *const kNames[][2] = {
+            {QT_TR_NOOP("Previous day"), QT_TR_NOOP("Next day")},
+            {QT_TR_NOOP("Previous week"), QT_TR_NOOP("Next week")},
+            {QT_TR_NOOP("Previous month"), QT_TR_NOOP("Next month")},
+            {QT_TR_NOOP("Previous year"), QT_TR_NOOP("Next year")},
+    };
+    return tr(kNames[int(m_mode)][direction > 0 ? 1 : 0]);
 }
 
 QStringList CalendarScreen::modeToolTips() const
