@@ -19,4 +19,8 @@ QString beginning(const QString &text, qsizetype limit);
 // The same, followed by "…" when anything was left out.
 QString shortened(const QString &text, qsizetype limit = kLineLimit);
 
+// An event's category as shown: the editor's own categories ("Event", "Class", …) in the user's
+// language, any other as it is stored.
+QString categoryName(const QString &category);
+
 }

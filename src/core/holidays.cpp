@@ -1,5 +1,7 @@
 #include "holidays.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 enum Weekday { Sunday = 1, Monday = 2, Tuesday = 3, Thursday = 5 };
@@ -50,47 +52,47 @@ struct Rule
 {
     int month;
     bool (*applies)(const Day &);
-    const char16_t *name;
+    const char *name; // the English name; translated where it is shown
 };
 
 // In the order their names are listed for a day.
 constexpr Rule kRules[] = {
-    {1, [](const Day &d) { return d.day == 1; }, u"New Year's Day"},
-    {1, [](const Day &d) { return d.isNth(3, Monday); }, u"Martin Luther King Jr. Day"},
-    {2, [](const Day &d) { return d.day == 14; }, u"Valentine's Day"},
-    {2, [](const Day &d) { return d.isNth(3, Monday); }, u"Presidents' Day"},
-    {3, [](const Day &d) { return d.day == 17; }, u"St. Patrick's Day"},
-    {3, [](const Day &d) { return d.isNth(2, Sunday); }, u"Daylight Saving Time starts"},
-    {3, [](const Day &d) { return d.isEasterPlus(0); }, u"Easter"},
-    {3, [](const Day &d) { return d.isEasterPlus(-2); }, u"Good Friday"},
-    {4, [](const Day &d) { return d.isEasterPlus(0); }, u"Easter"},
-    {4, [](const Day &d) { return d.isEasterPlus(-2); }, u"Good Friday"},
-    {5, [](const Day &d) { return d.day == 5; }, u"Cinco de Mayo"},
-    {5, [](const Day &d) { return d.isNth(2, Sunday); }, u"Mother's Day"},
-    {5, [](const Day &d) { return d.isLast(Monday); }, u"Memorial Day"},
-    {6, [](const Day &d) { return d.day == 19; }, u"Juneteenth"},
-    {6, [](const Day &d) { return d.isNth(3, Sunday); }, u"Father's Day"},
-    {7, [](const Day &d) { return d.day == 4; }, u"Independence Day"},
-    {9, [](const Day &d) { return d.isNth(1, Monday); }, u"Labor Day"},
-    {10, [](const Day &d) { return d.isNth(2, Monday); }, u"Columbus Day"},
-    {10, [](const Day &d) { return d.isNth(2, Monday); }, u"Indigenous Peoples' Day"},
-    {10, [](const Day &d) { return d.day == 31; }, u"Halloween"},
-    {11, [](const Day &d) { return d.day == 11; }, u"Veterans Day"},
-    {11, [](const Day &d) { return d.day == 2; }, u"Day of the Dead"},
-    {11, [](const Day &d) { return d.isNth(1, Sunday); }, u"Daylight Saving Time ends"},
+    {1, [](const Day &d) { return d.day == 1; }, QT_TRANSLATE_NOOP("Holidays", "New Year's Day")},
+    {1, [](const Day &d) { return d.isNth(3, Monday); }, QT_TRANSLATE_NOOP("Holidays", "Martin Luther King Jr. Day")},
+    {2, [](const Day &d) { return d.day == 14; }, QT_TRANSLATE_NOOP("Holidays", "Valentine's Day")},
+    {2, [](const Day &d) { return d.isNth(3, Monday); }, QT_TRANSLATE_NOOP("Holidays", "Presidents' Day")},
+    {3, [](const Day &d) { return d.day == 17; }, QT_TRANSLATE_NOOP("Holidays", "St. Patrick's Day")},
+    {3, [](const Day &d) { return d.isNth(2, Sunday); }, QT_TRANSLATE_NOOP("Holidays", "Daylight Saving Time starts")},
+    {3, [](const Day &d) { return d.isEasterPlus(0); }, QT_TRANSLATE_NOOP("Holidays", "Easter")},
+    {3, [](const Day &d) { return d.isEasterPlus(-2); }, QT_TRANSLATE_NOOP("Holidays", "Good Friday")},
+    {4, [](const Day &d) { return d.isEasterPlus(0); }, QT_TRANSLATE_NOOP("Holidays", "Easter")},
+    {4, [](const Day &d) { return d.isEasterPlus(-2); }, QT_TRANSLATE_NOOP("Holidays", "Good Friday")},
+    {5, [](const Day &d) { return d.day == 5; }, QT_TRANSLATE_NOOP("Holidays", "Cinco de Mayo")},
+    {5, [](const Day &d) { return d.isNth(2, Sunday); }, QT_TRANSLATE_NOOP("Holidays", "Mother's Day")},
+    {5, [](const Day &d) { return d.isLast(Monday); }, QT_TRANSLATE_NOOP("Holidays", "Memorial Day")},
+    {6, [](const Day &d) { return d.day == 19; }, QT_TRANSLATE_NOOP("Holidays", "Juneteenth")},
+    {6, [](const Day &d) { return d.isNth(3, Sunday); }, QT_TRANSLATE_NOOP("Holidays", "Father's Day")},
+    {7, [](const Day &d) { return d.day == 4; }, QT_TRANSLATE_NOOP("Holidays", "Independence Day")},
+    {9, [](const Day &d) { return d.isNth(1, Monday); }, QT_TRANSLATE_NOOP("Holidays", "Labor Day")},
+    {10, [](const Day &d) { return d.isNth(2, Monday); }, QT_TRANSLATE_NOOP("Holidays", "Columbus Day")},
+    {10, [](const Day &d) { return d.isNth(2, Monday); }, QT_TRANSLATE_NOOP("Holidays", "Indigenous Peoples' Day")},
+    {10, [](const Day &d) { return d.day == 31; }, QT_TRANSLATE_NOOP("Holidays", "Halloween")},
+    {11, [](const Day &d) { return d.day == 11; }, QT_TRANSLATE_NOOP("Holidays", "Veterans Day")},
+    {11, [](const Day &d) { return d.day == 2; }, QT_TRANSLATE_NOOP("Holidays", "Day of the Dead")},
+    {11, [](const Day &d) { return d.isNth(1, Sunday); }, QT_TRANSLATE_NOOP("Holidays", "Daylight Saving Time ends")},
     // The Tuesday after the first Monday, in the years of federal elections.
     {11, [](const Day &d) { return d.weekday == Tuesday && d.day >= 2 && d.day <= 8 && d.date.year() % 2 == 0; },
-     u"Election Day"},
-    {11, [](const Day &d) { return d.isNth(4, Thursday); }, u"Thanksgiving"},
-    {12, [](const Day &d) { return d.day == 24; }, u"Christmas Eve"},
-    {12, [](const Day &d) { return d.day == 25; }, u"Christmas"},
-    {12, [](const Day &d) { return d.day == 31; }, u"New Year's Eve"},
+     QT_TRANSLATE_NOOP("Holidays", "Election Day")},
+    {11, [](const Day &d) { return d.isNth(4, Thursday); }, QT_TRANSLATE_NOOP("Holidays", "Thanksgiving")},
+    {12, [](const Day &d) { return d.day == 24; }, QT_TRANSLATE_NOOP("Holidays", "Christmas Eve")},
+    {12, [](const Day &d) { return d.day == 25; }, QT_TRANSLATE_NOOP("Holidays", "Christmas")},
+    {12, [](const Day &d) { return d.day == 31; }, QT_TRANSLATE_NOOP("Holidays", "New Year's Eve")},
 };
 
 void collect(QList<Holiday> &holidays, const Rule &rule, const Day &day)
 {
     if (rule.month == day.date.month() && rule.applies(day))
-        holidays.append(Holiday{QString::fromUtf16(rule.name)});
+        holidays.append(Holiday{QString::fromLatin1(rule.name)});
 }
 
 }
@@ -106,4 +108,9 @@ QList<Holiday> holidaysForDay(Instant instant, const Calendar &calendar)
     for (const Rule &rule : kRules)
         collect(holidays, rule, day);
     return holidays;
+}
+
+QString holidayDisplayName(const Holiday &holiday)
+{
+    return QCoreApplication::translate("Holidays", holiday.name.toLatin1().constData());
 }

@@ -9,7 +9,7 @@
 // A United States holiday or observance shown beside the user's events. Never stored.
 struct Holiday
 {
-    QString name;
+    QString name; // in English; holidayDisplayName() gives it in the user's language
 
     bool operator==(const Holiday &) const = default;
 };
@@ -18,3 +18,6 @@ struct Holiday
 // fixed order (the order of the year's rules); empty when there are none. Any year is computed
 // by the same rules; fixed dates are never moved off a weekend.
 QList<Holiday> holidaysForDay(Instant day, const Calendar &calendar);
+
+// The holiday's name in the user's language.
+QString holidayDisplayName(const Holiday &holiday);

@@ -5,8 +5,8 @@
 
 #include <array>
 
-// One reminder the editor and the settings offer: minutes before the start, and its English label
-// (shown through reminderLabel(), which translates it).
+// One reminder the editor and the settings offer: minutes before the start, and its label in
+// English (reminderLabel() gives it in the user's language).
 struct ReminderChoice
 {
     int minutes;
@@ -23,8 +23,8 @@ inline constexpr std::array<ReminderChoice, 6> kReminderChoices{{
     {300, u"5 hours"},
 }};
 
-// The label of a reminder of `minutes` in the user's language: "1 hour" for the offered whole
-// hours, else "45 minutes".
+// The label of a reminder of `minutes` in the user's language: "1 hour", "3 hours" for the offered
+// whole hours, else the number of minutes ("15 minutes").
 QString reminderLabel(qint64 minutes);
-// The same with "before": "15 minutes before".
-QString reminderBeforeLabel(qint64 minutes);
+// The label of a reminder choice in a list of choices: "15 minutes before".
+QString reminderChoiceText(qint64 minutes);

@@ -1,5 +1,7 @@
 #include "repeatrule.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -67,6 +69,18 @@ QString repeatRuleLabel(RepeatRule rule)
             return QString::fromUtf16(entry.label);
     }
     return {};
+}
+
+QString repeatRuleDisplayName(RepeatRule rule)
+{
+    switch (rule) {
+    case RepeatRule::never: return QCoreApplication::translate("RepeatRule", "Does not repeat");
+    case RepeatRule::daily: return QCoreApplication::translate("RepeatRule", "Every day");
+    case RepeatRule::weekly: return QCoreApplication::translate("RepeatRule", "Every week");
+    case RepeatRule::biweekly: return QCoreApplication::translate("RepeatRule", "Every 2 weeks");
+    case RepeatRule::monthly: return QCoreApplication::translate("RepeatRule", "Every month");
+    }
+    return repeatRuleLabel(rule);
 }
 
 std::optional<RepeatRule> repeatRuleFromLabel(const QString &label)

@@ -26,6 +26,8 @@ inline constexpr std::array<RepeatRule, 5> kAllRepeatRules = {
 };
 
 QString repeatRuleLabel(RepeatRule rule);
+// The label as the editor shows it, in the user's language.
+QString repeatRuleDisplayName(RepeatRule rule);
 // The rule whose label is exactly `label`; none for any other text.
 std::optional<RepeatRule> repeatRuleFromLabel(const QString &label);
 

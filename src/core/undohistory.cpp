@@ -34,8 +34,9 @@ std::optional<CalendarEvent> stored(const EventStore &store, const QString &id)
 
 QString quoted(const QString &title)
 {
-    return QStringLiteral("\u201C") + (title.trimmed().isEmpty() ? QStringLiteral("Untitled") : title.trimmed())
-            + QStringLiteral("\u201D");
+    const QString shown = title.trimmed().isEmpty() ? UndoHistory::tr("Untitled") : title.trimmed();
+    //: Quotation marks around an event's title in the undo bar.
+    return UndoHistory::tr("\u201C%1\u201D").arg(shown);
 }
 
 bool isMove(const CalendarEvent &before, const CalendarEvent &after)
@@ -139,7 +140,7 @@ bool UndoHistory::replay(QList<Step> &from, QList<Step> &to, bool backwards)
     const Step step = from.takeLast();
     const Step wanted = backwards ? reversed(step) : step;
     if (const auto changedTitle = conflictIn(wanted)) {
-        //: %1 is an event's title in quotes.
+        //: Undo or redo did nothing: %1 is the event's quoted title.
         setNotice(tr("Skipped: %1 was changed elsewhere").arg(quoted(*changedTitle)), false);
         emit stacksChanged();
         return false;
@@ -149,8 +150,8 @@ bool UndoHistory::replay(QList<Step> &from, QList<Step> &to, bool backwards)
     // event has a new identity).
     to.append(backwards ? reversed(done) : done);
     const QString what = describe(step, m_store.calendar());
-    //: %1 says what was undone, such as: Deleted "Lunch".
-    setNotice(backwards ? tr("Undone: %1").arg(what) : tr("Redone: %1").arg(what), false);
+    //: %1 says what was undone, e.g. "Moved “Lunch” to Tue 12:00 PM".
+    setNotice((backwards ? tr("Undone: %1") : tr("Redone: %1")).arg(what), false);
     emit stacksChanged();
     return true;
 }
@@ -240,14 +241,14 @@ QString UndoHistory::describe(const QList<EventChange> &changes, const Calendar 
     const QString title = quoted(event.title);
     if (changes.size() > 1) {
         const int n = int(changes.size());
-        //: %1 is the title of a repeating event, in quotes.
+        //: A change to several events of a series: %1 is the series' quoted title.
         if (!first.before)
             return tr("Created %n events of %1", nullptr, n).arg(title);
         if (!first.after)
             return tr("Deleted %n events of %1", nullptr, n).arg(title);
         return tr("Changed %n events of %1", nullptr, n).arg(title);
     }
-    //: %1 is an event's title, in quotes.
+    //: %1 is the event's quoted title.
     if (!first.before)
         return tr("Created %1").arg(title);
     if (!first.after)
@@ -264,6 +265,6 @@ QString UndoHistory::describe(const QList<EventChange> &changes, const Calendar 
     };
     if (before.startTime == after.startTime && !after.isAllDay)
         return tr("%1 now ends at %2").arg(title, calendar.formatTime(after.endTime));
-    //: %1 is an event's title in quotes, %2 its new day and time.
+    //: %1 is the event's quoted title, %2 its new day and time ("Tue 12:00 PM").
     return tr("Moved %1 to %2").arg(title, when(after.startTime));
 }

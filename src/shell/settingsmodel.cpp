@@ -253,7 +253,7 @@ QStringList SettingsModel::reminderChoices() const
     //: The default reminder: no notification.
     QStringList labels{tr("None")};
     for (const ReminderChoice &choice : kReminderChoices)
-        labels.append(reminderBeforeLabel(choice.minutes));
+        labels.append(reminderChoiceText(choice.minutes));
     return labels;
 }
 

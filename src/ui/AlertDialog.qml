@@ -83,7 +83,7 @@ Popup {
                 height: Theme.scaled(46)
                 flat: true
                 focus: true
-                text: "OK"
+                text: qsTr("OK")
                 font: Theme.font(Theme.Body, Font.DemiBold)
                 onClicked: alert.dismiss()
                 Keys.onReturnPressed: clicked()

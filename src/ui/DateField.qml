@@ -58,9 +58,10 @@ Button {
 
     Popup {
         id: popup
-        DialogName { forPopup: popup; name: "Choose a date" }
+        DialogName { forPopup: popup; name: qsTr("Choose a date") }
 
-        x: field.width - width
+        // Below the field, lined up with its trailing edge.
+        x: LayoutMirroring.enabled ? 0 : field.width - width
         y: field.height + 6
         margins: 8
         padding: 12
@@ -87,8 +88,9 @@ Button {
             implicitWidth: layout.implicitWidth
             implicitHeight: layout.implicitHeight
             focus: true
-            Keys.onLeftPressed: picker.moveSelection(-1)
-            Keys.onRightPressed: picker.moveSelection(1)
+            // Left and Right go the way the row runs: a mirrored row runs from the right.
+            Keys.onLeftPressed: picker.moveSelection(LayoutMirroring.enabled ? 1 : -1)
+            Keys.onRightPressed: picker.moveSelection(LayoutMirroring.enabled ? -1 : 1)
             Keys.onUpPressed: picker.moveSelection(-7)
             Keys.onDownPressed: picker.moveSelection(7)
             Keys.onReturnPressed: popup.close()
@@ -120,19 +122,19 @@ Button {
                     }
                     IconButton {
                         objectName: "previousMonth"
-                        symbol: "chevron.left"
+                        symbol: LayoutMirroring.enabled ? "chevron.right" : "chevron.left" // points the way it steps
                         symbolSize: 18
                         enabled: picker.canShowPreviousMonth
                         focusPolicy: Qt.NoFocus
-                        Accessible.name: "Previous month"
+                        Accessible.name: qsTr("Previous month")
                         onClicked: picker.showPreviousMonth()
                     }
                     IconButton {
                         objectName: "nextMonth"
-                        symbol: "chevron.right"
+                        symbol: LayoutMirroring.enabled ? "chevron.left" : "chevron.right"
                         symbolSize: 18
                         focusPolicy: Qt.NoFocus
-                        Accessible.name: "Next month"
+                        Accessible.name: qsTr("Next month")
                         onClicked: picker.showNextMonth()
                     }
                 }

@@ -11,10 +11,11 @@ IconButton {
 
     symbol: "line.3.horizontal"
     tapSize: 40
-    Accessible.name: "Menu"
+    Accessible.name: qsTr("Menu")
 
     HoverHandler { id: hover }
     ToolTip.visible: hover.hovered
     ToolTip.delay: 600
-    ToolTip.text: "Menu (" + shortcut + ")"
+    //: The menu button's tooltip; %1 is its keyboard shortcut, e.g. F9.
+    ToolTip.text: qsTr("Menu (%1)").arg(shortcut)
 }

@@ -12,7 +12,7 @@ Popup {
 
     property string title
     property bool saveEnabled: true
-    property string saveText: "Save"
+    property string saveText: qsTr("Save")
     default property alias content: body.data
     signal saved()
     signal cancelled()
@@ -83,7 +83,7 @@ Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onClicked: sheet.cancel()
             }
 

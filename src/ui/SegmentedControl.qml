@@ -33,10 +33,13 @@ Control {
     font: Theme.font(Theme.Subheadline, Font.Medium)
     // A group of radio buttons; the one Tab stop says which is chosen.
     Accessible.role: Accessible.Grouping
-    Accessible.description: currentIndex >= 0 && currentIndex < model.length ? model[currentIndex] + " selected" : ""
+    //: What a screen reader says of a segmented control: %1 is the chosen segment.
+    Accessible.description: currentIndex >= 0 && currentIndex < model.length ?
+                            qsTr("%1 selected").arg(model[currentIndex]) : ""
 
-    Keys.onLeftPressed: selection.step(-1)
-    Keys.onRightPressed: selection.step(1)
+    // Left and Right go the way the row runs: a mirrored row runs from the right.
+    Keys.onLeftPressed: selection.step(LayoutMirroring.enabled ? 1 : -1)
+    Keys.onRightPressed: selection.step(LayoutMirroring.enabled ? -1 : 1)
 
     SegmentSelection {
         id: selection

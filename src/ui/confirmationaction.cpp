@@ -5,7 +5,7 @@ ConfirmationAction::ConfirmationAction(QObject *parent) : QObject(parent) {}
 ConfirmationAction *ConfirmationAction::makeCancel(QObject *parent)
 {
     auto *cancel = new ConfirmationAction(parent);
-    cancel->m_text = QStringLiteral("Cancel");
+    cancel->m_text = tr("Cancel");
     cancel->m_isCancel = true;
     return cancel;
 }

@@ -29,3 +29,18 @@ QColor EventPalette::colourNamed(const QString &name) const
 {
     return ::colourNamed(name);
 }
+
+QString EventPalette::displayName(const QString &name) const
+{
+    //: Names of event colours, as a screen reader says them.
+    static const char *const kNames[] = {
+            QT_TR_NOOP("Tomato"),    QT_TR_NOOP("Tangerine"), QT_TR_NOOP("Banana"),
+            QT_TR_NOOP("Sage"),      QT_TR_NOOP("Peacock"),   QT_TR_NOOP("Blueberry"),
+            QT_TR_NOOP("Lavender"),  QT_TR_NOOP("Grape"),     QT_TR_NOOP("Graphite"),
+    };
+    for (const char *known : kNames) {
+        if (name == QLatin1String(known))
+            return tr(known);
+    }
+    return name;
+}

@@ -27,4 +27,7 @@ public:
 
     // The accent colour for a name not in the palette.
     Q_INVOKABLE QColor colourNamed(const QString &name) const;
+    // A palette colour's name in the user's language (its stored name stays English); any other
+    // name as it is.
+    Q_INVOKABLE QString displayName(const QString &name) const;
 };

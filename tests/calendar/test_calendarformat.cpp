@@ -1,6 +1,7 @@
 #include "calendarformat.h"
 #include "monthgrid.h"
 #include "spokentext.h"
+#include "translations.h"
 
 #include <QTest>
 
@@ -17,6 +18,12 @@ class TestCalendarFormat : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // English with its plural forms ("1 event"), as the application shows it.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
+    }
+
     void textsFollowTheLocale_data()
     {
         QTest::addColumn<QString>("locale");

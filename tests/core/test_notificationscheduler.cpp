@@ -151,8 +151,11 @@ class TestNotificationScheduler : public QObject
     }
 
 private slots:
-    // English with its plural forms ("in 1 hour"), as the application shows it.
-    void initTestCase() { Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {}); }
+    void initTestCase()
+    {
+        // English with its plural forms ("1 hour"), as the application shows it.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
+    }
 
     void init()
     {

@@ -3,6 +3,7 @@
 #include "editortestsupport.h"
 #include "eventeditor.h"
 #include "eventstore.h"
+#include "translations.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,6 +87,12 @@ class TestEventEditor : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // English with its plural forms ("Creates 1 event"), as the application shows it.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
+    }
+
     void init()
     {
         m_preferences = std::make_unique<Preferences>(std::make_unique<MemoryPreferenceBackend>());

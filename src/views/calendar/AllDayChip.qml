@@ -49,7 +49,7 @@ AbstractButton {
             color: Theme.primary
         }
         Text {
-            text: "All day"
+            text: qsTr("All day")
             font: Theme.caption
             color: Theme.secondary
         }

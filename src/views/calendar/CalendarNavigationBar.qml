@@ -52,7 +52,7 @@ Item {
 
                 IconButton {
                     objectName: "previousButton"
-                    symbol: "chevron.left"
+                    symbol: LayoutMirroring.enabled ? "chevron.right" : "chevron.left" // points the way it steps
                     symbolSize: 16
                     tapSize: 32
                     Accessible.name: bar.screen.previousStepName
@@ -61,7 +61,7 @@ Item {
                 PlainButton {
                     id: todayButton
                     objectName: "todayButton"
-                    text: "Today"
+                    text: qsTr("Today")
                     leftPadding: 10
                     rightPadding: 10
                     focusRadius: height / 2
@@ -79,7 +79,7 @@ Item {
                 }
                 IconButton {
                     objectName: "nextButton"
-                    symbol: "chevron.right"
+                    symbol: LayoutMirroring.enabled ? "chevron.left" : "chevron.right"
                     symbolSize: 16
                     tapSize: 32
                     Accessible.name: bar.screen.nextStepName

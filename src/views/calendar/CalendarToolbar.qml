@@ -52,7 +52,7 @@ Item {
                     objectName: "plusButton"
                     symbol: "plus"
                     tapSize: 36
-                    Accessible.name: "New event"
+                    Accessible.name: qsTr("New event")
                     onClicked: toolbar.screen.requestNewEvent()
                 }
             }
@@ -69,7 +69,7 @@ Item {
             Layout.minimumWidth: fittingWidth
             Layout.maximumWidth: Theme.scaled(320)
             Layout.preferredWidth: Theme.scaled(320)
-            Accessible.name: "View"
+            Accessible.name: qsTr("View")
             model: toolbar.screen.modeLabels
             currentIndex: toolbar.screen.mode
             onActivated: (index) => toolbar.screen.mode = index
@@ -83,10 +83,11 @@ Item {
             visible: toolbar.screen.showsWeekHours || toolbar.screen.showsWeekGrid
             Layout.fillWidth: true
             Layout.minimumWidth: fittingWidth
-            Layout.maximumWidth: Theme.scaled(120)
-            Layout.preferredWidth: Theme.scaled(120)
-            Accessible.name: "Week layout"
-            model: ["Hours", "Days"]
+            // Wider where the names are longer (another language), never cut.
+            Layout.maximumWidth: Math.max(Theme.scaled(120), fittingWidth)
+            Layout.preferredWidth: Math.max(Theme.scaled(120), fittingWidth)
+            Accessible.name: qsTr("Week layout")
+            model: [qsTr("Hours"), qsTr("Days")]
             currentIndex: toolbar.screen.weekShowsHours ? 0 : 1
             onActivated: (index) => toolbar.screen.weekShowsHours = index === 0
         }
@@ -104,10 +105,12 @@ Item {
             Layout.preferredHeight: Math.min(implicitHeight, picker.implicitHeight)
             topPadding: 4
             bottomPadding: 4
-            placeholderText: "Search"
+            placeholderText: qsTr("Search")
             font: Theme.callout
-            leftPadding: 30
-            Accessible.name: "Search events"
+            // Room for the magnifying glass at the leading edge.
+            leftPadding: LayoutMirroring.enabled ? 10 : 30
+            rightPadding: LayoutMirroring.enabled ? 30 : 10
+            Accessible.name: qsTr("Search events")
             Keys.onUpPressed: toolbar.searchMoved(-1)
             Keys.onDownPressed: toolbar.searchMoved(1)
             Keys.onReturnPressed: toolbar.searchAccepted()
@@ -142,7 +145,7 @@ Item {
             focusPolicy: Qt.StrongFocus
             implicitWidth: 36
             implicitHeight: 36
-            Accessible.name: syncState.state === SyncIndicator.Failed ? "Sync error" : "Syncing"
+            Accessible.name: syncState.state === SyncIndicator.Failed ? qsTr("Sync error") : qsTr("Syncing")
             Accessible.description: syncState.toolTip
             onClicked: toolbar.syncStateTapped()
             Keys.onReturnPressed: clicked()
@@ -169,7 +172,7 @@ Item {
                     visible: syncState.state === SyncIndicator.Failed
                     // Appearing as an alert, the failure reaches a screen reader unasked.
                     Accessible.role: Accessible.AlertMessage
-                    Accessible.name: "Sync error"
+                    Accessible.name: qsTr("Sync error")
                     Accessible.description: syncState.toolTip
                     name: "exclamationmark.triangle"
                     size: 20
@@ -191,7 +194,7 @@ Item {
             objectName: "avatarButton"
             implicitWidth: 36
             implicitHeight: 36
-            Accessible.name: "Profile"
+            Accessible.name: qsTr("Profile")
             onClicked: toolbar.avatarTapped()
             contentItem: Item {
                 implicitWidth: 28

@@ -292,7 +292,8 @@ FocusScope {
         objectName: "searchResults"
         visible: toolbar.searchField.text.trim() !== ""
         model: searchModel
-        x: body.x + centre.x + centre.width - width - 12
+        // Under the search field, at the centre's trailing edge.
+        x: LayoutMirroring.enabled ? body.x + centre.x + 12 : body.x + centre.x + centre.width - width - 12
         y: toolbar.height
         width: Math.min(420, centre.width - 24)
         height: Math.min(root.height - y - 16, 480)

@@ -82,7 +82,7 @@ FocusScope {
                 objectName: "dayViewButton"
                 visible: list.showsDayViewButton
                 padding: 8
-                text: "Day view"
+                text: qsTr("Day view")
                 onClicked: list.openDay()
                 contentItem: Row {
                     spacing: 4
@@ -135,7 +135,7 @@ FocusScope {
             clip: true
             model: rowModel
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the day's events" }
+            ScrollBar.vertical: ScrollBar { Accessible.name: qsTr("Scroll the day's events") }
 
             delegate: SwipeDelegate {
                 id: row
@@ -192,7 +192,7 @@ FocusScope {
                     anchors.right: parent.right
                     // Only while the row is swiped: at rest it would show in the row's margin.
                     visible: row.swipe.position < 0
-                    text: "Delete"
+                    text: qsTr("Delete")
                     onClicked: list.remove(row)
 
                     background: Rectangle {
@@ -200,7 +200,7 @@ FocusScope {
                         radius: 10
                     }
                     contentItem: Text {
-                        text: "Delete"
+                        text: qsTr("Delete")
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font: Theme.font(Theme.Subheadline, Font.DemiBold)
@@ -215,7 +215,7 @@ FocusScope {
                 Menu {
                     id: contextMenu
                     MenuItem {
-                        text: "Delete"
+                        text: qsTr("Delete")
                         onTriggered: list.remove(row)
                     }
                 }
@@ -238,7 +238,7 @@ FocusScope {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "No events"
+                text: qsTr("No events")
                 font: Theme.body
                 color: Theme.secondary
             }

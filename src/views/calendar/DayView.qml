@@ -29,9 +29,16 @@ FocusScope {
     signal dateRequested(date day)
     signal close()
 
+    // -1 where the layout is mirrored: the days run from the right, so "later" is to the left.
+    readonly property int forward: LayoutMirroring.enabled ? -1 : 1
+    // The x of an item `itemWidth` wide whose leading edge is `x` from the view's leading edge.
+    function leading(x, itemWidth) {
+        return LayoutMirroring.enabled ? width - x - itemWidth : x
+    }
+
     function step(n) {
         stepAnimation.stop()
-        slide.x = n * 40
+        slide.x = n * 40 * forward
         view.dateRequested(timelineModel.steppedDate(n))
         stepAnimation.start()
     }
@@ -68,8 +75,9 @@ FocusScope {
 
     focus: true
     clip: true
-    Keys.onLeftPressed: step(-1)
-    Keys.onRightPressed: step(1)
+    // Left and Right go the way the row runs: a mirrored row runs from the right.
+    Keys.onLeftPressed: step(LayoutMirroring.enabled ? 1 : -1)
+    Keys.onRightPressed: step(LayoutMirroring.enabled ? -1 : 1)
     Keys.onEscapePressed: (event) => event.accepted = newEventDrag.cancel()
     Component.onCompleted: Qt.callLater(scrollToWorkingHours)
 
@@ -121,7 +129,7 @@ FocusScope {
             }
             if (blockDragged || creating)
                 return
-            const n = timelineModel.swipeStep(lastTranslation.x, lastTranslation.y)
+            const n = timelineModel.swipeStep(view.forward * lastTranslation.x, lastTranslation.y)
             if (n !== 0)
                 view.step(n)
         }
@@ -150,9 +158,9 @@ FocusScope {
 
             IconButton {
                 objectName: "previousDayButton"
-                symbol: "chevron.left"
+                symbol: LayoutMirroring.enabled ? "chevron.right" : "chevron.left" // points the way it steps
                 tapSize: 44
-                Accessible.name: "Previous day"
+                Accessible.name: qsTr("Previous day")
                 onClicked: view.step(-1)
             }
             Item { Layout.fillWidth: true }
@@ -177,9 +185,9 @@ FocusScope {
             Item { Layout.fillWidth: true }
             IconButton {
                 objectName: "nextDayButton"
-                symbol: "chevron.right"
+                symbol: LayoutMirroring.enabled ? "chevron.left" : "chevron.right"
                 tapSize: 44
-                Accessible.name: "Next day"
+                Accessible.name: qsTr("Next day")
                 onClicked: view.step(1)
             }
         }
@@ -224,7 +232,7 @@ FocusScope {
             // Events that run past midnight may reach below the last row.
             contentHeight: Math.max(24 * view.hourHeight, eventsLayer.childrenRect.height + eventsLayer.childrenRect.y)
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the hours" }
+            ScrollBar.vertical: ScrollBar { Accessible.name: qsTr("Scroll the hours") }
 
             // A block reached with Tab scrolls into view.
             FocusScroller { flickable: hours }
@@ -246,6 +254,7 @@ FocusScope {
                         height: view.hourHeight
 
                         Text {
+                            x: view.leading(0, width)
                             width: view.labelWidth
                             y: -6
                             horizontalAlignment: Text.AlignRight
@@ -254,8 +263,8 @@ FocusScope {
                             color: Theme.secondary
                         }
                         Rectangle {
-                            x: view.labelWidth + 6
-                            width: parent.width - x - 12
+                            width: parent.width - view.labelWidth - 18
+                            x: view.leading(view.labelWidth + 6, width)
                             height: 1
                             color: Theme.separator
                             opacity: 0.5
@@ -280,8 +289,8 @@ FocusScope {
                     onFinished: (slot) => view.createSpan(slot)
                 }
                 NewEventPreview {
-                    x: view.labelWidth + 6
-                    width: parent.width - x - 12
+                    width: parent.width - view.labelWidth - 18
+                    x: view.leading(view.labelWidth + 6, width)
                     slot: newEventDrag.slot
                 }
 
@@ -302,7 +311,7 @@ FocusScope {
 
                 NowLine {
                     visible: timelineModel.isToday
-                    x: timelineModel.nowLine.x
+                    x: view.leading(timelineModel.nowLine.x, width)
                     y: timelineModel.nowLine.y
                     width: timelineModel.nowLine.width
                 }

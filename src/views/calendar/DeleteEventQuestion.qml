@@ -18,7 +18,8 @@ ConfirmationDialog {
         if (question.undoSupport.deleteAtOnce(eventId))
             return
         question.eventId = eventId
-        title = eventTitle.trim() === "" ? "Delete this event?" : "Delete \u201C" + eventTitle + "\u201D?"
+        //: %1 is the event's title.
+        title = eventTitle.trim() === "" ? qsTr("Delete this event?") : qsTr("Delete \u201C%1\u201D?").arg(eventTitle)
         open()
     }
 
@@ -28,7 +29,7 @@ ConfirmationDialog {
     readonly property UndoSupport undoSupport: UndoSupport { store: question.store }
 
     ConfirmationAction {
-        text: "Delete Event"
+        text: qsTr("Delete Event")
         destructive: true
         onTriggered: question.confirmed(question.eventId)
     }

@@ -18,7 +18,7 @@ Control {
     implicitHeight: 1
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Separator
-    Accessible.name: "Resize the day list"
+    Accessible.name: qsTr("Resize the day list")
 
     Keys.onUpPressed: screen.chooseDayListHeight(listHeight + 20)
     Keys.onDownPressed: screen.chooseDayListHeight(listHeight - 20)

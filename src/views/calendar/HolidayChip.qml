@@ -11,7 +11,8 @@ Rectangle {
     implicitHeight: row.implicitHeight + 2
     radius: height / 2
     Accessible.role: Accessible.StaticText
-    Accessible.name: name + ", holiday"
+    //: Spoken name of a holiday in a day cell; %1 is the holiday.
+    Accessible.name: qsTr("%1, holiday").arg(name)
     color: Qt.rgba(Theme.purple.r, Theme.purple.g, Theme.purple.b, 0.14)
 
     RowLayout {

@@ -64,8 +64,9 @@ Control {
 
     function nudgeChip(event, key) {
         const kinds = {
-            [Qt.Key_Left]: EventMover.DayBefore,
-            [Qt.Key_Right]: EventMover.DayAfter,
+            // Mirrored, the week runs from the right: Left is the day after.
+            [Qt.Key_Left]: LayoutMirroring.enabled ? EventMover.DayAfter : EventMover.DayBefore,
+            [Qt.Key_Right]: LayoutMirroring.enabled ? EventMover.DayBefore : EventMover.DayAfter,
             [Qt.Key_Up]: singleWeek ? -1 : EventMover.WeekBefore,
             [Qt.Key_Down]: singleWeek ? -1 : EventMover.WeekAfter,
         }
@@ -90,11 +91,12 @@ Control {
         cells: cellRepeater
         columns: 7
         currentIndex: cellModel.selectedIndex
-        name: grid.singleWeek ? "Week" : "Month"
+        name: grid.singleWeek ? qsTr("Week") : qsTr("Month")
     }
 
-    Keys.onLeftPressed: screen.moveSelection(-1)
-    Keys.onRightPressed: screen.moveSelection(1)
+    // Left and Right go the way the row runs: a mirrored row runs from the right.
+    Keys.onLeftPressed: screen.moveSelection(LayoutMirroring.enabled ? 1 : -1)
+    Keys.onRightPressed: screen.moveSelection(LayoutMirroring.enabled ? -1 : 1)
     Keys.onUpPressed: screen.moveSelection(-7)
     Keys.onDownPressed: screen.moveSelection(7)
     Keys.onReturnPressed: screen.openDay(screen.selectedDate)

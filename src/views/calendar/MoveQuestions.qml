@@ -13,13 +13,13 @@ Item {
     ConfirmationDialog {
         id: seriesQuestion
         objectName: "seriesMoveQuestion"
-        title: "Change repeating event"
+        title: qsTr("Change repeating event")
         visible: questions.mover.pendingSeriesCount > 0
         onCancelled: questions.mover.cancelPending()
 
-        ConfirmationAction { text: "This Event Only"; onTriggered: questions.mover.applyToSeries(0) }
-        ConfirmationAction { text: "All Future Events"; onTriggered: questions.mover.applyToSeries(1) }
-        ConfirmationAction { text: "All Events"; onTriggered: questions.mover.applyToSeries(2) }
+        ConfirmationAction { text: qsTr("This Event Only"); onTriggered: questions.mover.applyToSeries(0) }
+        ConfirmationAction { text: qsTr("All Future Events"); onTriggered: questions.mover.applyToSeries(1) }
+        ConfirmationAction { text: qsTr("All Events"); onTriggered: questions.mover.applyToSeries(2) }
     }
 
     Rectangle {

@@ -50,7 +50,7 @@ Rectangle {
         currentIndex: 0
         highlightMoveDuration: 0
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the results" }
+        ScrollBar.vertical: ScrollBar { Accessible.name: qsTr("Scroll the results") }
         onCountChanged: currentIndex = 0
 
         section.property: "section"
@@ -79,7 +79,8 @@ Rectangle {
             highlighted: ListView.isCurrentItem
             focusPolicy: Qt.NoFocus
             onClicked: root.opened(eventId)
-            Accessible.name: title + ", " + timeText
+            //: Spoken name of a search result: its title, then its time.
+            Accessible.name: qsTr("%1, %2").arg(title).arg(timeText)
 
             background: Rectangle {
                 radius: 6
@@ -107,7 +108,9 @@ Rectangle {
                     }
                     Label {
                         width: parent.width
-                        text: row.detailText === "" ? row.timeText : row.timeText + " \u00b7 " + row.detailText
+                        //: A search result's time and its details, e.g. "9:00 AM – 10:00 AM · Room 4".
+                        text: row.detailText === "" ? row.timeText :
+                              qsTr("%1 \u00b7 %2").arg(row.timeText).arg(row.detailText)
                         font: Theme.footnote
                         color: Theme.secondary
                         elide: Text.ElideRight

@@ -13,7 +13,7 @@ Popup {
     property var shortcuts: []
 
     objectName: "shortcutsWindow"
-    DialogName { forPopup: window; name: "Keyboard shortcuts" }
+    DialogName { forPopup: window; name: qsTr("Keyboard shortcuts") }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 460
@@ -39,7 +39,7 @@ Popup {
         Keys.onEnterPressed: window.close()
 
         Text {
-            text: "Keyboard Shortcuts"
+            text: qsTr("Keyboard Shortcuts")
             font: Theme.headline
             color: Theme.primary
         }
@@ -80,7 +80,7 @@ Popup {
         TextButton {
             objectName: "shortcutsDoneButton"
             Layout.alignment: Qt.AlignRight
-            text: "Done"
+            text: qsTr("Done")
             emphasized: true
             onClicked: window.close()
         }

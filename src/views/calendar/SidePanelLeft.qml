@@ -18,7 +18,7 @@ Flickable {
 
     Column {
         id: content
-        x: 12
+        x: LayoutMirroring.enabled ? 0 : 12
         width: panel.width - 12
         topPadding: 60
         spacing: 20
@@ -49,8 +49,8 @@ Flickable {
                     color: Theme.primary
                 }
                 Repeater {
-                    model: [{ name: "chevron.left", step: -1, id: "miniMonthPrevious", label: "Previous month" },
-                            { name: "chevron.right", step: 1, id: "miniMonthNext", label: "Next month" }]
+                    model: [{ name: "chevron.left", step: -1, id: "miniMonthPrevious", label: qsTr("Previous month") },
+                            { name: "chevron.right", step: 1, id: "miniMonthNext", label: qsTr("Next month") }]
                     delegate: AbstractButton {
                         required property var modelData
                         objectName: modelData.id
@@ -60,7 +60,9 @@ Flickable {
                         Accessible.name: modelData.label
                         onClicked: panel.screen.selectedDate = monthModel.monthStep(modelData.step)
                         contentItem: SymbolIcon {
-                            name: modelData.name
+                            // Mirrored, the buttons swap sides and their chevrons point the other way.
+                            name: LayoutMirroring.enabled ? (modelData.step < 0 ? "chevron.right" : "chevron.left")
+                                                                 : modelData.name
                             size: 13
                             color: Theme.accent
                         }
@@ -154,7 +156,7 @@ Flickable {
 
             Text {
                 bottomPadding: 4
-                text: "CALENDARS"
+                text: qsTr("CALENDARS")
                 font: Theme.systemFont(11, Font.DemiBold)
                 color: Theme.secondary
             }

@@ -30,7 +30,7 @@ Flickable {
         spacing: 14
 
         Text {
-            text: "UPCOMING"
+            text: qsTr("UPCOMING")
             font: Theme.systemFont(11, Font.DemiBold)
             color: Theme.secondary
         }
@@ -38,7 +38,7 @@ Flickable {
         Text {
             objectName: "nothingUpcoming"
             visible: upcoming.isEmpty
-            text: "Nothing coming up this week"
+            text: qsTr("Nothing coming up this week")
             font: Theme.systemFont(12)
             color: Theme.secondary
         }
@@ -93,7 +93,8 @@ Flickable {
                         width: group.width
                         focusPolicy: Qt.TabFocus
                         // The event and the day it is listed under.
-                        Accessible.name: modelData.spokenText + ", " + group.label
+                        //: Spoken name of an upcoming event: the event, then its day ("Today", "Thu, Mar 6").
+                        Accessible.name: qsTr("%1, %2").arg(modelData.spokenText).arg(group.label)
                         onClicked: panel.screen.edit(modelData.eventId)
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
@@ -116,7 +117,7 @@ Flickable {
                                     color: Theme.primary
                                 }
                                 Text {
-                                    text: eventRow.modelData.isAllDay ? "All day" : eventRow.modelData.startText
+                                    text: eventRow.modelData.isAllDay ? qsTr("All day") : eventRow.modelData.startText
                                     font: Theme.systemFont(10)
                                     color: Theme.secondary
                                 }

@@ -23,6 +23,8 @@ AbstractButton {
     property var dragPreview: ({})
     property bool dragCancelled: false
     readonly property bool dragging: moveDrag.active || resizeDrag.active
+    // -1 where the layout is mirrored: the days run from the right, so a later day is to the left.
+    readonly property int forward: LayoutMirroring.enabled ? -1 : 1
     signal moved(string eventId) // a nudge from the keyboard changed the event
 
     function previewDrag(handler, resize) {
@@ -30,13 +32,13 @@ AbstractButton {
             return
         if (!block.activeFocus)
             block.forceActiveFocus(Qt.MouseFocusReason) // for Escape
-        block.dragPreview = block.mover.preview(placed.eventId, handler.translation.x, handler.translation.y,
+        block.dragPreview = block.mover.preview(placed.eventId, block.forward * handler.translation.x, handler.translation.y,
                                                 block.columnWidth, block.hourHeight, resize,
                                                 (handler.centroid.modifiers & Qt.ShiftModifier) !== 0)
     }
     function dropDrag(handler, resize) {
         if (!block.dragCancelled)
-            block.mover.drop(placed.eventId, handler.lastTranslation.x, handler.lastTranslation.y, block.columnWidth,
+            block.mover.drop(placed.eventId, block.forward * handler.lastTranslation.x, handler.lastTranslation.y, block.columnWidth,
                              block.hourHeight, resize, handler.fine)
         block.dragPreview = ({})
         block.dragCancelled = false
@@ -50,7 +52,7 @@ AbstractButton {
     }
 
     objectName: "timelineBlock"
-    x: placed.x
+    x: LayoutMirroring.enabled && parent ? parent.width - placed.x - placed.width : placed.x
     y: placed.y
     width: placed.width
     // The preview of a drag in progress (empty otherwise) places the block where it would land.
@@ -58,7 +60,7 @@ AbstractButton {
     z: dragging ? 10 : 0
     opacity: dragging ? 0.85 : 1
     transform: Translate {
-        x: (block.dragPreview.dayOffset || 0) * block.columnWidth
+        x: (block.dragPreview.dayOffset || 0) * block.columnWidth * block.forward
         y: block.dragPreview.yOffset || 0
     }
     Component.onCompleted: if (refocusId !== "" && refocusId === placed.eventId) forceActiveFocus()
@@ -89,10 +91,11 @@ AbstractButton {
             event.accepted = nudge(shift ? EventMover.EndEarlier : EventMover.Earlier)
         else if (event.key === Qt.Key_Down)
             event.accepted = nudge(shift ? EventMover.EndLater : EventMover.Later)
+        // Left is the day before, or the day after where the days run from the right.
         else if (event.key === Qt.Key_Left && !shift)
-            event.accepted = nudge(EventMover.DayBefore)
+            event.accepted = nudge(LayoutMirroring.enabled ? EventMover.DayAfter : EventMover.DayBefore)
         else if (event.key === Qt.Key_Right && !shift)
-            event.accepted = nudge(EventMover.DayAfter)
+            event.accepted = nudge(LayoutMirroring.enabled ? EventMover.DayBefore : EventMover.DayAfter)
     }
 
     DragHandler {

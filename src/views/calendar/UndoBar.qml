@@ -50,7 +50,7 @@ Rectangle {
             visible: bar.undo.noticeOffersUndo
             anchors.verticalCenter: parent.verticalCenter
             focusPolicy: Qt.StrongFocus
-            text: "Undo"
+            text: qsTr("Undo")
             Accessible.name: text
             onClicked: bar.undo.undo()
             Keys.onReturnPressed: clicked()

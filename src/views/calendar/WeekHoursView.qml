@@ -14,7 +14,9 @@ FocusScope {
 
     required property CalendarScreen screen
     property real hourHeight: Theme.scaled(48)
-    property real labelWidth: Theme.scaled(48)
+    // The hour scale's column, wide enough for the all-day row's label in any language.
+    property real labelWidth: Math.max(Theme.scaled(48), Math.ceil(allDayLabelMetrics.advanceWidth) + 4)
+    TextMetrics { id: allDayLabelMetrics; font: Theme.caption2; text: qsTr("all-day") }
     readonly property alias model: weekModel
     readonly property alias mover: eventMover
     // The block moved with the keyboard keeps the focus when the week is laid out again.
@@ -23,6 +25,11 @@ FocusScope {
     readonly property real eventsLeft: labelWidth + 6
     readonly property real allDayRowHeight: Theme.scaled(22)
     readonly property real columnWidth: Math.max(20, (width - eventsLeft - 12) / 7)
+    // The x of an item `itemWidth` wide whose leading edge is `x` from the view's leading edge:
+    // mirrored, the hour scale sits at the right and the days run from the right.
+    function leading(x, itemWidth) {
+        return LayoutMirroring.enabled ? width - x - itemWidth : x
+    }
     // The drag over empty hours going on, if any.
     property NewEventDrag creating: null
     // `end` is undefined for a one-hour event.
@@ -74,7 +81,7 @@ FocusScope {
         width: parent.width
 
         Row {
-            x: view.eventsLeft
+            x: view.leading(view.eventsLeft, width)
 
             Repeater {
                 model: weekModel.dayHeaders
@@ -133,10 +140,11 @@ FocusScope {
             height: visible ? weekModel.allDayRows * view.allDayRowHeight + 8 : 0
 
             Text {
+                x: view.leading(0, width)
                 width: view.labelWidth
                 y: 6
                 horizontalAlignment: Text.AlignRight
-                text: "all-day"
+                text: qsTr("all-day")
                 font: Theme.caption2
                 color: Theme.secondary
             }
@@ -149,9 +157,9 @@ FocusScope {
                     required property var modelData
 
                     objectName: "allDayBar"
-                    x: view.eventsLeft + modelData.firstDay * view.columnWidth + 1
-                    y: 4 + modelData.row * view.allDayRowHeight
                     width: modelData.dayCount * view.columnWidth - 4
+                    x: view.leading(view.eventsLeft + modelData.firstDay * view.columnWidth + 1, width)
+                    y: 4 + modelData.row * view.allDayRowHeight
                     height: view.allDayRowHeight - 2
                     text: modelData.title
                     Accessible.name: modelData.spokenText
@@ -168,8 +176,11 @@ FocusScope {
                         leftPadding: 6
                         rightPadding: 4
                         verticalAlignment: Text.AlignVCenter
-                        text: (bar.modelData.continuesBefore ? "◂ " : "") + bar.modelData.title
-                              + (bar.modelData.continuesAfter ? " ▸" : "")
+                        // The marks point the way the bar goes on: earlier days lie to the right when mirrored.
+                        readonly property bool mirrored: LayoutMirroring.enabled
+                        text: ((mirrored ? bar.modelData.continuesAfter : bar.modelData.continuesBefore) ? "◂ " : "")
+                              + bar.modelData.title
+                              + ((mirrored ? bar.modelData.continuesBefore : bar.modelData.continuesAfter) ? " ▸" : "")
                         elide: Text.ElideRight
                         font: Theme.font(Theme.Caption, Font.DemiBold)
                         color: Theme.primary
@@ -193,7 +204,7 @@ FocusScope {
         contentWidth: width
         contentHeight: weekModel.contentHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { Accessible.name: "Scroll the hours" }
+        ScrollBar.vertical: ScrollBar { Accessible.name: qsTr("Scroll the hours") }
 
         FocusScroller { flickable: hours }
 
@@ -210,6 +221,7 @@ FocusScope {
                 height: view.hourHeight
 
                 Text {
+                    x: view.leading(0, width)
                     width: view.labelWidth
                     y: -6
                     horizontalAlignment: Text.AlignRight
@@ -218,8 +230,8 @@ FocusScope {
                     color: Theme.secondary
                 }
                 Rectangle {
-                    x: view.eventsLeft
                     width: 7 * view.columnWidth
+                    x: view.leading(view.eventsLeft, width)
                     height: 1
                     color: Theme.separator
                     opacity: 0.5
@@ -238,8 +250,9 @@ FocusScope {
             activeFocusOnTab: true
             Accessible.role: Accessible.Table
             Accessible.name: tableAccess.name
-            Keys.onLeftPressed: view.screen.moveSelection(-1)
-            Keys.onRightPressed: view.screen.moveSelection(1)
+            // Left and Right go the way the row runs: a mirrored row runs from the right.
+            Keys.onLeftPressed: view.screen.moveSelection(LayoutMirroring.enabled ? 1 : -1)
+            Keys.onRightPressed: view.screen.moveSelection(LayoutMirroring.enabled ? -1 : 1)
             Keys.onReturnPressed: view.screen.openDay(view.screen.selectedDate)
             Keys.onEnterPressed: view.screen.openDay(view.screen.selectedDate)
 
@@ -249,14 +262,14 @@ FocusScope {
                 cells: dayColumns
                 columns: 7
                 currentIndex: weekModel.selectedDay
-                name: "Week"
+                name: qsTr("Week")
             }
 
             // Around the selected day's column while the table has the keyboard.
             Rectangle {
                 objectName: "weekDayFocusRing"
                 visible: dayTable.activeFocus && weekModel.selectedDay >= 0
-                x: view.eventsLeft + weekModel.selectedDay * view.columnWidth
+                x: view.leading(view.eventsLeft + weekModel.selectedDay * view.columnWidth, width)
                 y: hours.contentY
                 z: 100
                 width: view.columnWidth
@@ -290,11 +303,13 @@ FocusScope {
                                 dayColumn.modelData = weekModel.day(changed)
                         }
                     }
-                    x: view.eventsLeft + index * view.columnWidth
+                    x: view.leading(view.eventsLeft + index * view.columnWidth, width)
                     width: view.columnWidth
                     height: weekModel.contentHeight
 
+                    // The line at the day's leading edge.
                     Rectangle {
+                        x: LayoutMirroring.enabled ? parent.width - width : 0
                         width: 1
                         height: parent.height
                         color: Theme.separator
@@ -347,7 +362,7 @@ FocusScope {
 
                     NowLine {
                         visible: weekModel.nowDay === dayColumn.index
-                        x: -4
+                        x: LayoutMirroring.enabled ? 0 : -4
                         y: weekModel.nowY - 4
                         width: parent.width + 4
                     }

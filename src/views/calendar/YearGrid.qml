@@ -55,8 +55,9 @@ ScrollView {
         grid.screen.moveSelection(days)
     }
 
-    Keys.onLeftPressed: moveFocusRing(-1)
-    Keys.onRightPressed: moveFocusRing(1)
+    // Left and Right go the way the row runs: a mirrored row runs from the right.
+    Keys.onLeftPressed: moveFocusRing(LayoutMirroring.enabled ? 1 : -1)
+    Keys.onRightPressed: moveFocusRing(LayoutMirroring.enabled ? -1 : 1)
     Keys.onUpPressed: moveFocusRing(-7)
     Keys.onDownPressed: moveFocusRing(7)
     Keys.onReturnPressed: grid.screen.openDay(grid.screen.selectedDate)

@@ -8,6 +8,8 @@
 #include "preferences.h"
 #include "spokentext.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace CalendarPreferences {
@@ -46,12 +48,16 @@ QList<Holiday> shownHolidays(const EventStore &store, Instant day)
 {
     if (!CalendarPreferences::flag(store.preferences(), CalendarPreferences::showHolidaysKey))
         return {};
-    return holidaysForDay(day, store.calendar());
+    QList<Holiday> holidays = holidaysForDay(day, store.calendar());
+    for (Holiday &holiday : holidays)
+        holiday.name = holidayDisplayName(holiday);
+    return holidays;
 }
 
 QString calendarNameOf(const CalendarEvent &event)
 {
-    return event.localEventId ? QStringLiteral("This Computer") : GoogleSignInClient::shared().ownEventsName();
+    //: The calendars of this computer, as an event's calendar is named.
+    return event.localEventId ? QCoreApplication::translate("CalendarData", "This Computer") : GoogleSignInClient::shared().ownEventsName();
 }
 
 QString spokenEvent(const CalendarEvent &event, const Calendar &calendar)
@@ -81,8 +87,10 @@ QVariantMap eventSummary(const CalendarEvent &event, const EventStore &store, In
     if (event.isAllDay || !(event.startTime < calendar.startOfDay(day)))
         return summary;
     const bool endsThatDay = event.endTime <= calendar.addDays(calendar.startOfDay(day), 1);
-    summary.insert(QStringLiteral("startText"), endsThatDay ? QStringLiteral("Until ") + CalendarFormat::shortTime(event.endTime, calendar)
-                                                            : QStringLiteral("All day"));
+    //: An event that began on an earlier day: the time it ends on this day.
+    const QString untilText = QCoreApplication::translate("CalendarData", "Until %1");
+    summary.insert(QStringLiteral("startText"), endsThatDay ? untilText.arg(CalendarFormat::shortTime(event.endTime, calendar))
+                                                            : QCoreApplication::translate("CalendarData", "All day"));
     summary.insert(QStringLiteral("compactStartText"),
                    endsThatDay ? QStringLiteral("\u2192") + CalendarFormat::compactTime(event.endTime, calendar) : QString());
     return summary;

@@ -45,7 +45,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-// The holidays of the day holding `day`, or none while holidays are switched off.
+// The holidays of the day holding `day`, named in the user's language, or none while holidays
+// are switched off.
 QList<Holiday> shownHolidays(const EventStore &store, Instant day);
 
 // The calendar an event is shown under: "This Computer" for the local calendars' events, else the

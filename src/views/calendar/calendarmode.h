@@ -11,4 +11,6 @@ enum class Mode { Day, Week, Month, Year };
 
 const QList<Mode> &allModes();
 QString modeLabel(Mode mode);
+// The name the window shows for the mode, in the user's language.
+QString modeDisplayName(Mode mode);
 std::optional<Mode> modeFromLabel(const QString &label);

@@ -92,7 +92,7 @@ QStringList CalendarScreen::modeLabels() const
 {
     QStringList labels;
     for (const Mode mode : allModes())
-        labels.append(modeLabel(mode));
+        labels.append(modeDisplayName(mode));
     return labels;
 }
 
@@ -345,11 +345,24 @@ bool CalendarScreen::handleKey(int key, int modifiers)
     return false;
 }
 
+QString CalendarScreen::stepName(int direction) const
+{
+    // By mode, in the order of Mode: the names of the previous and the next step.
+    static const char *const kNames[][2] = {
+            {QT_TR_NOOP("Previous day"), QT_TR_NOOP("Next day")},
+            {QT_TR_NOOP("Previous week"), QT_TR_NOOP("Next week")},
+            {QT_TR_NOOP("Previous month"), QT_TR_NOOP("Next month")},
+            {QT_TR_NOOP("Previous year"), QT_TR_NOOP("Next year")},
+    };
+    return tr(kNames[int(m_mode)][direction > 0 ? 1 : 0]);
+}
+
 QStringList CalendarScreen::modeToolTips() const
 {
     QStringList tips;
     for (int i = 0; i < allModes().size(); ++i)
-        tips.append(modeLabel(allModes().at(i)) + QStringLiteral(" (") + modeShortcut(i) + QLatin1Char(')'));
+        //: A display mode's tooltip: %1 is the mode ("Month"), %2 its shortcut ("Ctrl+3").
+        tips.append(tr("%1 (%2)").arg(modeDisplayName(allModes().at(i)), modeShortcut(i)));
     return tips;
 }
 
@@ -360,27 +373,31 @@ QVariantList CalendarScreen::shortcuts()
     };
     QVariantList list;
     for (int i = 0; i < allModes().size(); ++i)
-        list << entry(QStringLiteral("Ctrl+%1").arg(i + 1), modeLabel(allModes().at(i)) + QStringLiteral(" view"));
-    list << entry(QStringLiteral("Page Up"), QStringLiteral("Previous day, week, month or year"))
-         << entry(QStringLiteral("Page Down"), QStringLiteral("Next day, week, month or year"))
-         << entry(QStringLiteral("T or Ctrl+T"), QStringLiteral("Today"))
-         << entry(QStringLiteral("Ctrl+N"), QStringLiteral("New event on the selected day"))
-         << entry(QStringLiteral("Arrow keys"), QStringLiteral("Move the selected day in the month grid"))
-         << entry(QStringLiteral("Left, Right"), QStringLiteral("Previous and next day in Day view"))
-         << entry(QStringLiteral("Return"), QStringLiteral("Open the selected day, or the focused event"))
-         << entry(QStringLiteral("Space or Return"), QStringLiteral("Press the focused button"))
-         << entry(QStringLiteral("Delete"), QStringLiteral("Delete the focused event (it asks first where undo cannot bring it back)"))
-         << entry(QStringLiteral("Alt+Arrow keys"),
-                  QStringLiteral("Move the focused event by 15 minutes or a day (a week up or down in the month)"))
-         << entry(QStringLiteral("Alt+Shift+Up, Down"), QStringLiteral("Change the focused event's end"))
-         << entry(QStringLiteral("Ctrl+Z, Ctrl+Shift+Z"), QStringLiteral("Undo and redo the last change"))
-         << entry(QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Move between controls and events"))
-         << entry(QStringLiteral("Escape"), QStringLiteral("Close the editor or a dialog, or cancel a drag"))
-         << entry(QStringLiteral("Ctrl+F"), QStringLiteral("Find events; Up, Down and Return open one"))
-         << entry(QStringLiteral("Ctrl+O"), QStringLiteral("Import a calendar file")) // handled by the main view
-         << entry(QStringLiteral("F9"), QStringLiteral("Show or hide the menu")) // handled by the main view
-         << entry(QStringLiteral("F1 or Ctrl+?"), QStringLiteral("Show this list of shortcuts"))
-         << entry(QStringLiteral("Ctrl+Q"), QStringLiteral("Quit Dayloom"));
+        //: A line of the shortcuts window: %1 is a display mode ("Month").
+        list << entry(QStringLiteral("Ctrl+%1").arg(i + 1), tr("%1 view").arg(modeDisplayName(allModes().at(i))));
+    // The keys' names are translated too (keyboards label them in the user's language); the
+    // modifier names (Ctrl, Alt, Shift) stay as written.
+    //: Keys of the shortcuts window.
+    list << entry(tr("Page Up"), tr("Previous day, week, month or year"))
+         << entry(tr("Page Down"), tr("Next day, week, month or year"))
+         << entry(tr("T or Ctrl+T"), tr("Today"))
+         << entry(QStringLiteral("Ctrl+N"), tr("New event on the selected day"))
+         << entry(tr("Arrow keys"), tr("Move the selected day in the month grid"))
+         << entry(tr("Left, Right"), tr("Previous and next day in Day view"))
+         << entry(tr("Return"), tr("Open the selected day, or the focused event"))
+         << entry(tr("Space or Return"), tr("Press the focused button"))
+         //: The Delete key.
+         << entry(tr("Delete"), tr("Delete the focused event (it asks first where undo cannot bring it back)"))
+         << entry(tr("Alt+Arrow keys"), tr("Move the focused event by 15 minutes or a day (a week up or down in the month)"))
+         << entry(tr("Alt+Shift+Up, Down"), tr("Change the focused event's end"))
+         << entry(QStringLiteral("Ctrl+Z, Ctrl+Shift+Z"), tr("Undo and redo the last change"))
+         << entry(QStringLiteral("Tab, Shift+Tab"), tr("Move between controls and events"))
+         << entry(tr("Escape"), tr("Close the editor or a dialog, or cancel a drag"))
+         << entry(QStringLiteral("Ctrl+F"), tr("Find events; Up, Down and Return open one"))
+         << entry(QStringLiteral("Ctrl+O"), tr("Import a calendar file")) // handled by the main view
+         << entry(QStringLiteral("F9"), tr("Show or hide the menu")) // handled by the main view
+         << entry(tr("F1 or Ctrl+?"), tr("Show this list of shortcuts"))
+         << entry(QStringLiteral("Ctrl+Q"), tr("Quit Dayloom"));
     return list;
 }
 

@@ -116,8 +116,10 @@ public:
     int modeIndex() const { return int(allModes().indexOf(m_mode)); }
     void setModeIndex(int index);
     QString currentModeLabel() const { return modeLabel(m_mode); }
-    QString previousStepName() const { return QStringLiteral("Previous ") + currentModeLabel().toLower(); }
-    QString nextStepName() const { return QStringLiteral("Next ") + currentModeLabel().toLower(); }
+    QString previousStepName() const { return stepName(-1); }
+    QString nextStepName() const { return stepName(1); }
+    // "Previous month" for -1, "Next month" for 1, by the mode.
+    QString stepName(int direction) const;
     QStringList modeLabels() const;
     QStringList modeToolTips() const;
     static QVariantList shortcuts();

@@ -3,6 +3,7 @@
 #include "calendarformat.h"
 #include "displaytext.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -15,8 +16,9 @@ QString rowTimeText(const CalendarEvent &event, const Calendar &calendar)
     if (event.isAllDay) {
         const int days = calendar.wholeDaysBetween(event.startTime, event.endTime);
         if (days < 2)
-            return QStringLiteral("All day");
-        return QStringLiteral("All day · %1 days").arg(days);
+            return QCoreApplication::translate("DayList", "All day");
+        //: An all-day event of several days, e.g. "All day · 3 days".
+        return QCoreApplication::translate("DayList", "All day · %n days", nullptr, days);
     }
     if (calendar.isSameDay(event.startTime, event.endTime)) {
         return CalendarFormat::shortTime(event.startTime, calendar) + kRangeSeparator
@@ -30,7 +32,7 @@ std::optional<QString> rowDetailText(const CalendarEvent &event)
 {
     QStringList parts;
     if (event.category != QStringLiteral("Event"))
-        parts.append(DisplayText::shortened(event.category));
+        parts.append(DisplayText::shortened(DisplayText::categoryName(event.category)));
     parts << DisplayText::shortened(event.location) << DisplayText::shortened(event.instructor);
     // An empty category from older data would only leave a stray separator.
     parts.removeAll(QString());
@@ -42,7 +44,8 @@ std::optional<QString> rowDetailText(const CalendarEvent &event)
 QString dayHeaderText(Instant date, Instant now, const Calendar &calendar)
 {
     if (calendar.isSameDay(date, now))
-        return QStringLiteral("Today, ") + CalendarFormat::monthDay(date, calendar);
+        //: The day list's heading for today: %1 is the month and day ("Mar 4").
+        return QCoreApplication::translate("DayList", "Today, %1").arg(CalendarFormat::monthDay(date, calendar));
     return CalendarFormat::fullDate(date, calendar);
 }
 

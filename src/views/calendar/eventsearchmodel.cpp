@@ -55,7 +55,8 @@ QString EventSearchModel::emptyText() const
 {
     if (!m_rows.isEmpty() || m_query.trimmed().isEmpty())
         return {};
-    return QStringLiteral("No events match \u201c%1\u201d.").arg(m_query.trimmed());
+    //: %1 is what the user searched for.
+    return tr("No events match \u201c%1\u201d.").arg(m_query.trimmed());
 }
 
 QString EventSearchModel::eventIdAt(int row) const
@@ -82,17 +83,19 @@ QVariant EventSearchModel::data(const QModelIndex &index, int role) const
         return event.title;
     case SectionRole: {
         const QString day = CalendarFormat::fullDate(event.startTime, calendar);
-        return row.isPast ? QStringLiteral("Past \u00b7 ") + day : day;
+        //: The heading of past search results: %1 is the day.
+        return row.isPast ? tr("Past \u00b7 %1").arg(day) : day;
     }
     case TimeTextRole:
         if (event.isAllDay)
-            return QStringLiteral("All day");
+            return tr("All day");
         return QString(CalendarFormat::shortTime(event.startTime, calendar) + QStringLiteral(" \u2013 ")
                        + CalendarFormat::shortTime(event.endTime, calendar));
     case DetailTextRole: {
         QStringList parts;
         if (event.seriesId)
-            parts.append(QStringLiteral("Repeats"));
+            //: A search result that belongs to a repeating series.
+            parts.append(tr("Repeats"));
         if (!event.location.isEmpty())
             parts.append(event.location);
         if (!event.instructor.isEmpty())

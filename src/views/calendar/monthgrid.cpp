@@ -3,6 +3,8 @@
 #include "calendarformat.h"
 #include "theme.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -195,7 +197,8 @@ QString moreText(int hidden)
 {
     if (hidden <= 0)
         return {};
-    return QStringLiteral("+%1 more").arg(qlonglong(hidden));
+    //: A month cell's line for the events that do not fit in it.
+    return QCoreApplication::translate("MonthGrid", "+%n more", nullptr, hidden);
 }
 
 DayLabelStyle dayLabelStyle(bool isSelected, bool isToday, bool inMonth)

@@ -1,5 +1,7 @@
 #include "sidepanels.h"
 
+#include <QCoreApplication>
+
 #include "calendarformat.h"
 #include "clock.h"
 #include "googlesignin.h"
@@ -22,9 +24,9 @@ QString upcomingDayLabel(Instant day, Instant now, const Calendar &calendar)
 {
     const int offset = calendar.calendarDaysBetween(now, day);
     if (offset == 0)
-        return QStringLiteral("Today");
+        return QCoreApplication::translate("SidePanels", "Today");
     if (offset == 1)
-        return QStringLiteral("Tomorrow");
+        return QCoreApplication::translate("SidePanels", "Tomorrow");
     return calendar.format(day, QStringLiteral("ddd, ") + CalendarFormat::monthDayPattern(calendar.locale()));
 }
 
@@ -230,8 +232,8 @@ struct Source
 // The first row's text is the name of Dayloom's own events, which depends on the sign-in.
 const Source kSources[] = {
         {"", "accent", CalendarPreferences::showGoogleEventsKey},
-        {"This Computer", "green", CalendarPreferences::showLocalEventsKey},
-        {"Holidays", "purple", CalendarPreferences::showHolidaysKey},
+        {QT_TRANSLATE_NOOP("SidePanels", "This Computer"), "green", CalendarPreferences::showLocalEventsKey},
+        {QT_TRANSLATE_NOOP("SidePanels", "Holidays"), "purple", CalendarPreferences::showHolidaysKey},
 };
 
 }
@@ -292,7 +294,7 @@ QVariant CalendarSourcesModel::data(const QModelIndex &index, int role) const
         return {};
     const Source &source = kSources[index.row()];
     switch (role) {
-    case TextRole: return index.row() == 0 ? googleClient().ownEventsName() : QString::fromLatin1(source.text);
+    case TextRole: return index.row() == 0 ? googleClient().ownEventsName() : QCoreApplication::translate("SidePanels", source.text);
     case ColourNameRole: return QString::fromLatin1(source.colourName);
     case CheckedRole: return m_store ? CalendarPreferences::flag(m_store->preferences(), source.key) : true;
     default: return {};

@@ -2,7 +2,16 @@
 
 #include "calendarformat.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// Two parts of a spoken text, one after the other.
+QString joined(const QString &first, const QString &second)
+{
+    //: Separates the parts of what a screen reader says, e.g. "Stand-up, all day".
+    return QCoreApplication::translate("SpokenText", "%1, %2").arg(first, second);
+}
 
 // The locale's month and day with the month's full name (en_GB "14 May", en_US "May 14").
 QString fullMonthDay(Instant t, const Calendar &calendar)
@@ -31,32 +40,34 @@ QString timeRange(Instant start, Instant end, const Calendar &calendar)
     QString from = CalendarFormat::shortTime(start, calendar);
     const QString to = CalendarFormat::shortTime(end, calendar);
     if (!calendar.isSameDay(start, end) && end > calendar.startOfDay(end))
-        return from + QStringLiteral(" to ") + CalendarFormat::monthDay(end, calendar) + QStringLiteral(", ") + to;
+        //: A spoken time range ending on another day: "10:00 PM to May 15, 2:00 AM".
+        return QCoreApplication::translate("SpokenText", "%1 to %2, %3").arg(from, CalendarFormat::monthDay(end, calendar), to);
     const QString half = halfOfDay(from, calendar.locale());
     if (!half.isEmpty() && half == halfOfDay(to, calendar.locale()))
         from = from.chopped(half.size()).trimmed();
-    return from + QStringLiteral(" to ") + to;
+    //: A spoken time range: "10:00 to 10:30 AM".
+    return QCoreApplication::translate("SpokenText", "%1 to %2").arg(from, to);
 }
 
 QString event(const QString &title, Instant start, Instant end, bool isAllDay, const QString &calendarName,
               const Calendar &calendar)
 {
-    QString text = title.trimmed().isEmpty() ? QStringLiteral("Untitled event") : title.trimmed();
-    text += QStringLiteral(", ") + (isAllDay ? QStringLiteral("all day") : timeRange(start, end, calendar));
+    QString text = title.trimmed().isEmpty() ? QCoreApplication::translate("SpokenText", "Untitled event") : title.trimmed();
+    text = joined(text, isAllDay ? QCoreApplication::translate("SpokenText", "all day") : timeRange(start, end, calendar));
     if (!calendarName.isEmpty())
-        text += QStringLiteral(", ") + calendarName;
+        text = joined(text, calendarName);
     return text;
 }
 
 QString day(Instant day, int eventCount, bool isToday, bool isSelected, const Calendar &calendar)
 {
-    QString text = CalendarFormat::weekdayName(day, calendar) + QStringLiteral(", ") + fullMonthDay(day, calendar);
+    QString text = joined(CalendarFormat::weekdayName(day, calendar), fullMonthDay(day, calendar));
     if (eventCount > 0)
-        text += eventCount == 1 ? QStringLiteral(", 1 event") : QStringLiteral(", %1 events").arg(eventCount);
+        text = joined(text, QCoreApplication::translate("SpokenText", "%n events", nullptr, eventCount));
     if (isToday)
-        text += QStringLiteral(", today");
+        text = joined(text, QCoreApplication::translate("SpokenText", "today"));
     if (isSelected)
-        text += QStringLiteral(", selected");
+        text = joined(text, QCoreApplication::translate("SpokenText", "selected"));
     return text;
 }
 

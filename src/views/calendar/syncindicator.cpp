@@ -43,7 +43,7 @@ void SyncIndicator::update()
     if (googleSyncing || m_onlineSyncing) {
         // A pass that runs may clear the last error: activity wins.
         state = Syncing;
-        toolTip = googleSyncing ? QStringLiteral("Syncing with Google Calendar…") : QStringLiteral("Syncing online calendars…");
+        toolTip = googleSyncing ? tr("Syncing with Google Calendar…") : tr("Syncing online calendars…");
     } else if (m_store && m_store->lastSyncError()) {
         state = Failed;
         toolTip = *m_store->lastSyncError();

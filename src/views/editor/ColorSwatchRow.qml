@@ -30,8 +30,9 @@ ListView {
     keyNavigationEnabled: false
     model: EventPalette.names
 
-    Keys.onLeftPressed: row.stepped(-1)
-    Keys.onRightPressed: row.stepped(1)
+    // Left and Right go the way the row runs: a mirrored row runs from the right.
+    Keys.onLeftPressed: row.stepped(LayoutMirroring.enabled ? 1 : -1)
+    Keys.onRightPressed: row.stepped(LayoutMirroring.enabled ? -1 : 1)
 
     delegate: AbstractButton {
         id: swatch
@@ -44,7 +45,7 @@ ListView {
         width: row.swatchSize
         height: row.height
         focusPolicy: Qt.NoFocus
-        Accessible.name: modelData
+        Accessible.name: EventPalette.displayName(modelData)
         onClicked: row.chosen(modelData)
 
         // The ring: a 2-point circle with a 1-point gap to the swatch. While the row has keyboard

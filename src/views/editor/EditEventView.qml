@@ -91,7 +91,7 @@ ModalSheet {
                 TextButton {
                     objectName: "keepServerButton"
                     Layout.fillWidth: true
-                    text: "Keep Server Version"
+                    text: qsTr("Keep Server Version")
                     onClicked: backend.keepServerVersion()
                 }
             }
@@ -99,21 +99,21 @@ ModalSheet {
                 TextButton {
                     objectName: "keepLocalButton"
                     Layout.fillWidth: true
-                    text: "Keep This Computer's Version"
+                    text: qsTr("Keep This Computer's Version")
                     onClicked: backend.keepThisComputersVersion()
                 }
             }
         }
 
         FormSection {
-            title: "Event"
+            title: qsTr("Event")
 
             FormRow {
                 FormTextField {
                     id: titleField
                     objectName: "titleField"
                     focus: true
-                    placeholderText: "Title"
+                    placeholderText: qsTr("Title")
                     text: backend.title
                     onTextEdited: backend.title = text
                 }
@@ -121,10 +121,10 @@ ModalSheet {
             FormRow {
                 objectName: "calendarRow"
                 visible: backend.showsCalendarChoice
-                label: "Calendar"
+                label: qsTr("Calendar")
                 PickerField {
                     objectName: "calendarPicker"
-                    Accessible.name: "Calendar"
+                    Accessible.name: qsTr("Calendar")
                     implicitWidth: 280 // account names are long
                     model: backend.calendarChoices.map((choice) => choice.title)
                     dotColours: backend.calendarChoices.map((choice) => EventPalette.colourNamed(choice.colourName))
@@ -133,7 +133,7 @@ ModalSheet {
                 }
             }
             FormRow {
-                label: "All-day"
+                label: qsTr("All-day")
                 ToggleSwitch {
                     objectName: "allDaySwitch"
                     checked: backend.isAllDay
@@ -141,7 +141,7 @@ ModalSheet {
                 }
             }
             FormRow {
-                label: "Starts"
+                label: qsTr("Starts")
                 DateField {
                     objectName: "startsField"
                     includesTime: !backend.isAllDay
@@ -150,7 +150,7 @@ ModalSheet {
                 }
             }
             FormRow {
-                label: "Ends"
+                label: qsTr("Ends")
                 DateField {
                     objectName: "endsField"
                     includesTime: !backend.isAllDay
@@ -162,10 +162,10 @@ ModalSheet {
         }
 
         FormSection {
-            title: "Type"
+            title: qsTr("Type")
 
             FormRow {
-                label: "Type"
+                label: qsTr("Type")
                 PickerField {
                     objectName: "typePicker"
                     model: backend.categoryOptions
@@ -179,7 +179,7 @@ ModalSheet {
                 label: backend.locationLabel
                 FormTextField {
                     objectName: "locationField"
-                    placeholderText: "Optional"
+                    placeholderText: qsTr("Optional")
                     text: backend.location
                     onTextEdited: backend.location = text
                 }
@@ -187,10 +187,10 @@ ModalSheet {
             FormRow {
                 objectName: "instructorRow"
                 visible: backend.isSchoolCategory
-                label: "Teacher / instructor"
+                label: qsTr("Teacher / instructor")
                 FormTextField {
                     objectName: "instructorField"
-                    placeholderText: "Optional"
+                    placeholderText: qsTr("Optional")
                     text: backend.instructor
                     onTextEdited: backend.instructor = text
                 }
@@ -199,11 +199,11 @@ ModalSheet {
 
         FormSection {
             objectName: "repeatSection"
-            title: "Repeat"
+            title: qsTr("Repeat")
             visible: backend.showsRepeatSection
 
             FormRow {
-                label: "Repeat"
+                label: qsTr("Repeat")
                 PickerField {
                     objectName: "repeatPicker"
                     model: backend.repeatRuleLabels
@@ -222,7 +222,7 @@ ModalSheet {
             }
             FormRow {
                 visible: backend.showsRepeatUntil
-                label: "Repeat until"
+                label: qsTr("Repeat until")
                 DateField {
                     objectName: "repeatUntilField"
                     value: backend.repeatUntil
@@ -239,11 +239,11 @@ ModalSheet {
 
         FormSection {
             objectName: "seriesSection"
-            title: "Repeating event"
+            title: qsTr("Repeating event")
             visible: backend.showsSeriesSection
 
             FormRow {
-                label: "Apply changes to"
+                label: qsTr("Apply changes to")
                 SegmentedControl {
                     objectName: "applyToSeriesControl"
                     Layout.preferredWidth: 280
@@ -255,13 +255,13 @@ ModalSheet {
             CaptionRow {
                 objectName: "seriesNote"
                 visible: backend.applyToSeries
-                text: "Title, notes, color, room, teacher and time of day change on every event. Dates stay the same."
+                text: qsTr("Title, notes, color, room, teacher and time of day change on every event. Dates stay the same.")
             }
         }
 
         FormSection {
-            title: "Remind me"
-            footer: "Pick one or more. Leave empty to use your default reminder from Settings."
+            title: qsTr("Remind me")
+            footer: qsTr("Pick one or more. Leave empty to use your default reminder from Settings.")
 
             Repeater {
                 model: backend.reminderRows
@@ -312,7 +312,7 @@ ModalSheet {
         }
 
         FormSection {
-            title: "Color"
+            title: qsTr("Color")
 
             FormRow {
                 ColorSwatchRow {
@@ -326,7 +326,7 @@ ModalSheet {
         }
 
         FormSection {
-            title: "Notes"
+            title: qsTr("Notes")
 
             FormRow {
                 TextArea {
@@ -334,7 +334,7 @@ ModalSheet {
                     Layout.fillWidth: true
                     leftPadding: 0
                     rightPadding: 0
-                    placeholderText: "Optional"
+                    placeholderText: qsTr("Optional")
                     placeholderTextColor: Theme.tertiary
                     font: Theme.body
                     color: Theme.primary
@@ -354,17 +354,17 @@ ModalSheet {
             CaptionRow {
                 objectName: "notesShortenedNote"
                 visible: backend.notesShortened
-                text: "These notes are too long to show whole: only their beginning is shown here. The rest is kept as it is."
+                text: qsTr("These notes are too long to show whole: only their beginning is shown here. The rest is kept as it is.")
             }
         }
 
         FormSection {
-            title: "Attachment"
+            title: qsTr("Attachment")
 
             FormRow {
                 FormTextField {
                     objectName: "linkField"
-                    placeholderText: "Link (e.g. a Google Drive URL)"
+                    placeholderText: qsTr("Link (e.g. a Google Drive URL)")
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                     text: backend.attachmentURL
                     onTextEdited: backend.attachmentURL = text
@@ -373,7 +373,7 @@ ModalSheet {
             FormRow {
                 FormTextField {
                     objectName: "labelField"
-                    placeholderText: "Label (optional)"
+                    placeholderText: qsTr("Label (optional)")
                     text: backend.attachmentName
                     onTextEdited: backend.attachmentName = text
                 }
@@ -381,7 +381,7 @@ ModalSheet {
             CaptionRow {
                 objectName: "linkHint"
                 visible: !backend.isLinkValid
-                text: "Enter a full link starting with http:// or https://"
+                text: qsTr("Enter a full link starting with http:// or https://")
                 color: Theme.red
             }
         }
@@ -405,18 +405,18 @@ ModalSheet {
     AlertDialog {
         id: missingAlert
         objectName: "missingEventAlert"
-        title: "Event Removed"
-        message: "This event no longer exists. It may have been deleted elsewhere."
+        title: qsTr("Event Removed")
+        message: qsTr("This event no longer exists. It may have been deleted elsewhere.")
     }
 
     ConfirmationDialog {
         id: deleteDialog
         objectName: "deleteDialog"
-        title: "Delete repeating event"
+        title: qsTr("Delete repeating event")
         onClosed: backend.dismissDeleteChoice()
 
         ConfirmationAction {
-            text: "Delete this event only"
+            text: qsTr("Delete this event only")
             destructive: true
             onTriggered: backend.deleteThisEventOnly()
         }

@@ -28,9 +28,9 @@ ComboBox {
     implicitWidth: Theme.scaled(190)
     implicitHeight: Theme.scaled(34)
     font: Theme.body
-    leftPadding: 10
-    // The text stops short of the chevron.
-    rightPadding: 10 + indicator.width + 8
+    // The text stops short of the chevron, which sits at the trailing edge.
+    leftPadding: LayoutMirroring.enabled ? 10 + indicator.width + 8 : 10
+    rightPadding: LayoutMirroring.enabled ? 10 : 10 + indicator.width + 8
 
     Keys.onPressed: (event) => {
         if (!isReturn(event) || popup.visible || event.isAutoRepeat)
@@ -73,7 +73,7 @@ ComboBox {
     }
 
     indicator: SymbolIcon {
-        x: control.width - width - 10
+        x: LayoutMirroring.enabled ? 10 : control.width - width - 10
         y: (control.height - height) / 2
         // A chevron turned to point down: the choices open below.
         name: "chevron.right"

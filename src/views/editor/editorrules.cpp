@@ -2,6 +2,7 @@
 
 #include "repeatrule.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace {
@@ -81,9 +82,9 @@ std::optional<EventAttachment> attachmentFor(const QString &link, const QString 
 
 QString occurrenceText(int count)
 {
-    return QStringLiteral("Creates ") + QString::number(count) + QStringLiteral(" event")
-            + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" (up to ")
-            + QString::number(kMaxSeriesOccurrences) + QStringLiteral(").");
+    //: Under a repeat rule: how many events saving creates; %1 is the most a series may have.
+    return QCoreApplication::translate("EditorRules", "Creates %n events (up to %1).", nullptr, count)
+            .arg(kMaxSeriesOccurrences);
 }
 
 void applyEdits(CalendarEvent &current, const CalendarEvent &opened, const CalendarEvent &edited)

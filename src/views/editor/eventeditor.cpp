@@ -108,7 +108,7 @@ void EventEditor::setPresetEnd(const QDateTime &end)
 
 QString EventEditor::navigationTitle() const
 {
-    return isNew() ? QStringLiteral("New Event") : QStringLiteral("Edit Event");
+    return isNew() ? tr("New Event") : tr("Edit Event");
 }
 
 // Filling ---------------------------------------------------------------------------------------
@@ -395,6 +395,14 @@ void EventEditor::setCategory(const QString &category)
     assign(m_form.category, category, &EventEditor::categoryChanged);
 }
 
+QStringList EventEditor::categoryOptions() const
+{
+    QStringList names;
+    for (const QString &category : kCategoryOptions)
+        names.append(DisplayText::categoryName(category));
+    return names;
+}
+
 void EventEditor::setCategoryIndex(int index)
 {
     if (index >= 0 && index < kCategoryOptions.size())
@@ -408,7 +416,7 @@ bool EventEditor::isSchoolCategory() const
 
 QString EventEditor::locationLabel() const
 {
-    return isSchoolCategory() ? QStringLiteral("Room / building") : QStringLiteral("Location");
+    return isSchoolCategory() ? tr("Room / building") : tr("Location");
 }
 
 void EventEditor::setLocation(const QString &location)
@@ -427,7 +435,7 @@ QStringList EventEditor::repeatRuleLabels() const
 {
     QStringList labels;
     for (const RepeatRule rule : kAllRepeatRules)
-        labels.append(repeatRuleLabel(rule));
+        labels.append(repeatRuleDisplayName(rule));
     return labels;
 }
 
@@ -518,7 +526,8 @@ void EventEditor::updateSeriesCount()
 
 QStringList EventEditor::applyToSeriesOptions() const
 {
-    return {QStringLiteral("This event"), QStringLiteral("All ") + QString::number(m_seriesCount) + QStringLiteral(" events")};
+    //: The choice of which events of a repeating series an edit changes.
+    return {tr("This event"), tr("All %n events", nullptr, m_seriesCount)};
 }
 
 void EventEditor::setApplyToSeries(bool apply)
@@ -539,7 +548,7 @@ QVariantList EventEditor::reminderRows() const
     for (const ReminderChoice &choice : kReminderChoices) {
         rows.append(QVariantMap{
                 {QStringLiteral("minutes"), choice.minutes},
-                {QStringLiteral("text"), QString(choice.label.toString() + QStringLiteral(" before"))},
+                {QStringLiteral("text"), reminderChoiceText(choice.minutes)},
         });
     }
     return rows;
@@ -557,12 +566,12 @@ void EventEditor::toggleReminder(int minutes)
 
 QString EventEditor::deleteButtonText() const
 {
-    return m_seriesCount >= 2 ? QStringLiteral("Delete…") : QStringLiteral("Delete Event");
+    return m_seriesCount >= 2 ? tr("Delete…") : tr("Delete Event");
 }
 
 QString EventEditor::deleteAllText() const
 {
-    return QStringLiteral("Delete all ") + QString::number(m_seriesCount) + QStringLiteral(" events");
+    return tr("Delete all %n events", nullptr, m_seriesCount);
 }
 
 void EventEditor::setShowDeleteChoice(bool show)

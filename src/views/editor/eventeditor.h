@@ -162,7 +162,8 @@ public:
     bool isLinkValid() const;
     bool canSave() const;
 
-    QStringList categoryOptions() const { return kCategoryOptions; }
+    // The choices as the picker shows them, in the user's language.
+    QStringList categoryOptions() const;
     QString category() const { return m_form.category; }
     void setCategory(const QString &category);
     int categoryIndex() const { return int(kCategoryOptions.indexOf(m_form.category)); }
