@@ -13,6 +13,20 @@
         </message>
     </context>
     <context>
+        <name>AlertDialog</name>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+    </context>
+    <context>
+        <name>AllDayChip</name>
+        <message>
+            <source>All day</source>
+            <translation>Ganztägig</translation>
+        </message>
+    </context>
+    <context>
         <name>CaldavAccountStore</name>
         <message>
             <source>Last synchronised at %1</source>
@@ -73,6 +87,23 @@
         <message>
             <source>Allow Dayloom to use the calendars on this computer?</source>
             <translation>Darf Dayloom die Kalender auf diesem Computer verwenden?</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarData</name>
+        <message>
+            <source>This Computer</source>
+            <extracomment>The calendars of this computer, as an event's calendar is named.</extracomment>
+            <translation>Dieser Computer</translation>
+        </message>
+        <message>
+            <source>Until %1</source>
+            <extracomment>An event that began on an earlier day: the time it ends on this day.</extracomment>
+            <translation>Bis %1</translation>
+        </message>
+        <message>
+            <source>All day</source>
+            <translation>Ganztägig</translation>
         </message>
     </context>
     <context>
@@ -237,6 +268,269 @@
         </message>
     </context>
     <context>
+        <name>CalendarMode</name>
+        <message>
+            <source>Day</source>
+            <extracomment>The calendar's display mode.</extracomment>
+            <translation>Tag</translation>
+        </message>
+        <message>
+            <source>Week</source>
+            <translation>Woche</translation>
+        </message>
+        <message>
+            <source>Month</source>
+            <translation>Monat</translation>
+        </message>
+        <message>
+            <source>Year</source>
+            <translation>Jahr</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarNavigationBar</name>
+        <message>
+            <source>Today</source>
+            <translation>Heute</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarScreen</name>
+        <message>
+            <source>Previous day</source>
+            <translation>Vorheriger Tag</translation>
+        </message>
+        <message>
+            <source>Next day</source>
+            <translation>Nächster Tag</translation>
+        </message>
+        <message>
+            <source>Previous week</source>
+            <translation>Vorherige Woche</translation>
+        </message>
+        <message>
+            <source>Next week</source>
+            <translation>Nächste Woche</translation>
+        </message>
+        <message>
+            <source>Previous month</source>
+            <translation>Vorheriger Monat</translation>
+        </message>
+        <message>
+            <source>Next month</source>
+            <translation>Nächster Monat</translation>
+        </message>
+        <message>
+            <source>Previous year</source>
+            <translation>Vorheriges Jahr</translation>
+        </message>
+        <message>
+            <source>Next year</source>
+            <translation>Nächstes Jahr</translation>
+        </message>
+        <message>
+            <source>%1 (%2)</source>
+            <extracomment>A display mode's tooltip: %1 is the mode ("Month"), %2 its shortcut ("Ctrl+3").</extracomment>
+            <translation>%1 (%2)</translation>
+        </message>
+        <message>
+            <source>%1 view</source>
+            <extracomment>A line of the shortcuts window: %1 is a display mode ("Month").</extracomment>
+            <translation>Ansicht %1</translation>
+        </message>
+        <message>
+            <source>Page Up</source>
+            <extracomment>Keys of the shortcuts window.</extracomment>
+            <translation>Bild auf</translation>
+        </message>
+        <message>
+            <source>Previous day, week, month or year</source>
+            <translation>Vorheriger Tag, vorherige Woche, vorheriger Monat oder vorheriges Jahr</translation>
+        </message>
+        <message>
+            <source>Page Down</source>
+            <translation>Bild ab</translation>
+        </message>
+        <message>
+            <source>Next day, week, month or year</source>
+            <translation>Nächster Tag, nächste Woche, nächster Monat oder nächstes Jahr</translation>
+        </message>
+        <message>
+            <source>T or Ctrl+T</source>
+            <translation>T oder Ctrl+T</translation>
+        </message>
+        <message>
+            <source>Today</source>
+            <translation>Heute</translation>
+        </message>
+        <message>
+            <source>New event on the selected day</source>
+            <translation>Neuer Termin am ausgewählten Tag</translation>
+        </message>
+        <message>
+            <source>Arrow keys</source>
+            <translation>Pfeiltasten</translation>
+        </message>
+        <message>
+            <source>Move the selected day in the month grid</source>
+            <translation>Ausgewählten Tag in der Monatsansicht wechseln</translation>
+        </message>
+        <message>
+            <source>Left, Right</source>
+            <translation>Links, Rechts</translation>
+        </message>
+        <message>
+            <source>Previous and next day in Day view</source>
+            <translation>Vorheriger und nächster Tag in der Tagesansicht</translation>
+        </message>
+        <message>
+            <source>Return</source>
+            <translation>Eingabe</translation>
+        </message>
+        <message>
+            <source>Open the selected day, or the focused event</source>
+            <translation>Ausgewählten Tag oder fokussierten Termin öffnen</translation>
+        </message>
+        <message>
+            <source>Space or Return</source>
+            <translation>Leertaste oder Eingabe</translation>
+        </message>
+        <message>
+            <source>Press the focused button</source>
+            <translation>Fokussierte Taste betätigen</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <extracomment>The Delete key.</extracomment>
+            <translation>Entf</translation>
+        </message>
+        <message>
+            <source>Delete the focused event (it asks first where undo cannot bring it back)</source>
+            <translation>Fokussierten Termin löschen (mit Rückfrage, wo er sich nicht wiederherstellen lässt)</translation>
+        </message>
+        <message>
+            <source>Alt+Arrow keys</source>
+            <translation>Alt+Pfeiltasten</translation>
+        </message>
+        <message>
+            <source>Move the focused event by 15 minutes or a day (a week up or down in the month)</source>
+            <translation>Fokussierten Termin um 15 Minuten oder einen Tag verschieben (im Monat auf und ab um eine Woche)</translation>
+        </message>
+        <message>
+            <source>Alt+Shift+Up, Down</source>
+            <translation>Alt+Shift+Auf, Ab</translation>
+        </message>
+        <message>
+            <source>Change the focused event's end</source>
+            <translation>Ende des fokussierten Termins ändern</translation>
+        </message>
+        <message>
+            <source>Undo and redo the last change</source>
+            <translation>Letzte Änderung widerrufen und wiederholen</translation>
+        </message>
+        <message>
+            <source>Move between controls and events</source>
+            <translation>Zwischen Bedienelementen und Terminen wechseln</translation>
+        </message>
+        <message>
+            <source>Escape</source>
+            <translation>Esc</translation>
+        </message>
+        <message>
+            <source>Close the editor or a dialog, or cancel a drag</source>
+            <translation>Editor oder Dialog schließen oder Ziehen abbrechen</translation>
+        </message>
+        <message>
+            <source>Find events; Up, Down and Return open one</source>
+            <translation>Termine suchen; Auf, Ab und Eingabe öffnen einen</translation>
+        </message>
+        <message>
+            <source>Import a calendar file</source>
+            <translation>Kalenderdatei importieren</translation>
+        </message>
+        <message>
+            <source>Show or hide the menu</source>
+            <translation>Menü ein- oder ausblenden</translation>
+        </message>
+        <message>
+            <source>F1 or Ctrl+?</source>
+            <translation>F1 oder Ctrl+?</translation>
+        </message>
+        <message>
+            <source>Show this list of shortcuts</source>
+            <translation>Diese Liste der Tastenkürzel anzeigen</translation>
+        </message>
+        <message>
+            <source>Quit Dayloom</source>
+            <translation>Dayloom beenden</translation>
+        </message>
+    </context>
+    <context>
+        <name>CalendarToolbar</name>
+        <message>
+            <source>New event</source>
+            <translation>Neuer Termin</translation>
+        </message>
+        <message>
+            <source>View</source>
+            <translation>Ansicht</translation>
+        </message>
+        <message>
+            <source>Week layout</source>
+            <translation>Wochendarstellung</translation>
+        </message>
+        <message>
+            <source>Hours</source>
+            <translation>Stunden</translation>
+        </message>
+        <message>
+            <source>Days</source>
+            <translation>Tage</translation>
+        </message>
+        <message>
+            <source>Search</source>
+            <translation>Suchen</translation>
+        </message>
+        <message>
+            <source>Search events</source>
+            <translation>Termine suchen</translation>
+        </message>
+        <message>
+            <source>Sync error</source>
+            <translation>Synchronisierungsfehler</translation>
+        </message>
+        <message>
+            <source>Syncing</source>
+            <translation>Wird synchronisiert</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profil</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfirmationAction</name>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+    </context>
+    <context>
+        <name>DateField</name>
+        <message>
+            <source>Choose a date</source>
+            <translation>Datum wählen</translation>
+        </message>
+        <message>
+            <source>Previous month</source>
+            <translation>Vorheriger Monat</translation>
+        </message>
+        <message>
+            <source>Next month</source>
+            <translation>Nächster Monat</translation>
+        </message>
+    </context>
+    <context>
         <name>DavConnection</name>
         <message>
             <source>Dayloom connects to %1 only over HTTPS; plain HTTP is allowed only for this computer.</source>
@@ -256,6 +550,341 @@
         <message>
             <source>The server did not accept the user name or password.</source>
             <translation>Der Server hat Benutzername oder Passwort nicht akzeptiert.</translation>
+        </message>
+    </context>
+    <context>
+        <name>DayEventListView</name>
+        <message>
+            <source>Day view</source>
+            <translation>Tagesansicht</translation>
+        </message>
+        <message>
+            <source>Scroll the day's events</source>
+            <translation>Termine des Tages blättern</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Löschen</translation>
+        </message>
+        <message>
+            <source>No events</source>
+            <translation>Keine Termine</translation>
+        </message>
+    </context>
+    <context>
+        <name>DayList</name>
+        <message>
+            <source>All day</source>
+            <translation>Ganztägig</translation>
+        </message>
+        <message numerus="yes">
+            <source>All day · %n days</source>
+            <extracomment>An all-day event of several days, e.g. "All day · 3 days".</extracomment>
+            <translation>
+                <numerusform>Ganztägig · %n Tag</numerusform>
+                <numerusform>Ganztägig · %n Tage</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Today, %1</source>
+            <extracomment>The day list's heading for today: %1 is the month and day ("Mar 4").</extracomment>
+            <translation>Heute, %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>DayView</name>
+        <message>
+            <source>Previous day</source>
+            <translation>Vorheriger Tag</translation>
+        </message>
+        <message>
+            <source>Next day</source>
+            <translation>Nächster Tag</translation>
+        </message>
+        <message>
+            <source>Scroll the hours</source>
+            <translation>Stunden blättern</translation>
+        </message>
+    </context>
+    <context>
+        <name>DeleteEventQuestion</name>
+        <message>
+            <source>Delete this event?</source>
+            <extracomment>%1 is the event's title.</extracomment>
+            <translation>Diesen Termin löschen?</translation>
+        </message>
+        <message>
+            <source>Delete “%1”?</source>
+            <translation>„%1“ löschen?</translation>
+        </message>
+        <message>
+            <source>Delete Event</source>
+            <translation>Termin löschen</translation>
+        </message>
+    </context>
+    <context>
+        <name>EditEventView</name>
+        <message>
+            <source>Keep Server Version</source>
+            <translation>Version des Servers behalten</translation>
+        </message>
+        <message>
+            <source>Keep This Computer's Version</source>
+            <translation>Version dieses Computers behalten</translation>
+        </message>
+        <message>
+            <source>Event</source>
+            <translation>Termin</translation>
+        </message>
+        <message>
+            <source>Title</source>
+            <translation>Titel</translation>
+        </message>
+        <message>
+            <source>Calendar</source>
+            <translation>Kalender</translation>
+        </message>
+        <message>
+            <source>All-day</source>
+            <translation>Ganztägig</translation>
+        </message>
+        <message>
+            <source>Starts</source>
+            <translation>Beginn</translation>
+        </message>
+        <message>
+            <source>Ends</source>
+            <translation>Ende</translation>
+        </message>
+        <message>
+            <source>Type</source>
+            <translation>Art</translation>
+        </message>
+        <message>
+            <source>Optional</source>
+            <translation>Optional</translation>
+        </message>
+        <message>
+            <source>Teacher / instructor</source>
+            <translation>Lehrkraft / Kursleitung</translation>
+        </message>
+        <message>
+            <source>Repeat</source>
+            <translation>Wiederholen</translation>
+        </message>
+        <message>
+            <source>Repeat until</source>
+            <translation>Wiederholen bis</translation>
+        </message>
+        <message>
+            <source>Repeating event</source>
+            <translation>Wiederholter Termin</translation>
+        </message>
+        <message>
+            <source>Apply changes to</source>
+            <translation>Änderungen für</translation>
+        </message>
+        <message>
+            <source>Title, notes, color, room, teacher and time of day change on every event. Dates stay the same.</source>
+            <translation>Titel, Notizen, Farbe, Raum, Lehrkraft und Uhrzeit ändern sich bei jedem Termin. Die Daten bleiben gleich.</translation>
+        </message>
+        <message>
+            <source>Remind me</source>
+            <translation>Erinnerung</translation>
+        </message>
+        <message>
+            <source>Pick one or more. Leave empty to use your default reminder from Settings.</source>
+            <translation>Wählen Sie eine oder mehrere. Ohne Auswahl gilt Ihre Standarderinnerung aus den Einstellungen.</translation>
+        </message>
+        <message>
+            <source>Color</source>
+            <translation>Farbe</translation>
+        </message>
+        <message>
+            <source>Notes</source>
+            <translation>Notizen</translation>
+        </message>
+        <message>
+            <source>These notes are too long to show whole: only their beginning is shown here. The rest is kept as it is.</source>
+            <translation>Diese Notizen sind zu lang, um sie ganz anzuzeigen: Hier steht nur ihr Anfang. Der Rest bleibt unverändert erhalten.</translation>
+        </message>
+        <message>
+            <source>Attachment</source>
+            <translation>Anhang</translation>
+        </message>
+        <message>
+            <source>Link (e.g. a Google Drive URL)</source>
+            <translation>Link (z. B. eine Google-Drive-URL)</translation>
+        </message>
+        <message>
+            <source>Label (optional)</source>
+            <translation>Bezeichnung (optional)</translation>
+        </message>
+        <message>
+            <source>Enter a full link starting with http:// or https://</source>
+            <translation>Geben Sie einen vollständigen Link ein, der mit http:// oder https:// beginnt</translation>
+        </message>
+        <message>
+            <source>Event Removed</source>
+            <translation>Termin entfernt</translation>
+        </message>
+        <message>
+            <source>This event no longer exists. It may have been deleted elsewhere.</source>
+            <translation>Dieser Termin existiert nicht mehr. Er wurde möglicherweise an anderer Stelle gelöscht.</translation>
+        </message>
+        <message>
+            <source>Delete repeating event</source>
+            <translation>Wiederholten Termin löschen</translation>
+        </message>
+        <message>
+            <source>Delete this event only</source>
+            <translation>Nur diesen Termin löschen</translation>
+        </message>
+    </context>
+    <context>
+        <name>EditorRules</name>
+        <message numerus="yes">
+            <source>Creates %n events (up to %1).</source>
+            <extracomment>Under a repeat rule: how many events saving creates; %1 is the most a series may have.</extracomment>
+            <translation>
+                <numerusform>Erstellt %n Termin (höchstens %1).</numerusform>
+                <numerusform>Erstellt %n Termine (höchstens %1).</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>EventCategory</name>
+        <message>
+            <source>Event</source>
+            <translation>Termin</translation>
+        </message>
+        <message>
+            <source>Class</source>
+            <translation>Unterricht</translation>
+        </message>
+        <message>
+            <source>Exam</source>
+            <translation>Prüfung</translation>
+        </message>
+        <message>
+            <source>Homework</source>
+            <translation>Hausaufgabe</translation>
+        </message>
+        <message>
+            <source>Work</source>
+            <translation>Arbeit</translation>
+        </message>
+        <message>
+            <source>Personal</source>
+            <translation>Privat</translation>
+        </message>
+    </context>
+    <context>
+        <name>EventEditor</name>
+        <message>
+            <source>New Event</source>
+            <translation>Neuer Termin</translation>
+        </message>
+        <message>
+            <source>Edit Event</source>
+            <translation>Termin bearbeiten</translation>
+        </message>
+        <message>
+            <source>Room / building</source>
+            <translation>Raum / Gebäude</translation>
+        </message>
+        <message>
+            <source>Location</source>
+            <translation>Ort</translation>
+        </message>
+        <message>
+            <source>This event</source>
+            <extracomment>The choice of which events of a repeating series an edit changes.</extracomment>
+            <translation>Dieser Termin</translation>
+        </message>
+        <message numerus="yes">
+            <source>All %n events</source>
+            <translation>
+                <numerusform>Alle %n Termine</numerusform>
+                <numerusform>Alle %n Termine</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Delete…</source>
+            <translation>Löschen …</translation>
+        </message>
+        <message>
+            <source>Delete Event</source>
+            <translation>Termin löschen</translation>
+        </message>
+        <message numerus="yes">
+            <source>Delete all %n events</source>
+            <translation>
+                <numerusform>Alle %n Termine löschen</numerusform>
+                <numerusform>Alle %n Termine löschen</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>EventPalette</name>
+        <message>
+            <source>Tomato</source>
+            <extracomment>Names of event colours, as a screen reader says them.</extracomment>
+            <translation>Tomate</translation>
+        </message>
+        <message>
+            <source>Tangerine</source>
+            <translation>Mandarine</translation>
+        </message>
+        <message>
+            <source>Banana</source>
+            <translation>Banane</translation>
+        </message>
+        <message>
+            <source>Sage</source>
+            <translation>Salbei</translation>
+        </message>
+        <message>
+            <source>Peacock</source>
+            <translation>Pfau</translation>
+        </message>
+        <message>
+            <source>Blueberry</source>
+            <translation>Heidelbeere</translation>
+        </message>
+        <message>
+            <source>Lavender</source>
+            <translation>Lavendel</translation>
+        </message>
+        <message>
+            <source>Grape</source>
+            <translation>Traube</translation>
+        </message>
+        <message>
+            <source>Graphite</source>
+            <translation>Graphit</translation>
+        </message>
+    </context>
+    <context>
+        <name>EventSearchModel</name>
+        <message>
+            <source>No events match “%1”.</source>
+            <extracomment>%1 is what the user searched for.</extracomment>
+            <translation>Keine Termine passen zu „%1“.</translation>
+        </message>
+        <message>
+            <source>Past · %1</source>
+            <extracomment>The heading of past search results: %1 is the day.</extracomment>
+            <translation>Vergangen · %1</translation>
+        </message>
+        <message>
+            <source>All day</source>
+            <translation>Ganztägig</translation>
+        </message>
+        <message>
+            <source>Repeats</source>
+            <extracomment>A search result that belongs to a repeating series.</extracomment>
+            <translation>Wiederholt</translation>
         </message>
     </context>
     <context>
@@ -431,6 +1060,128 @@
         </message>
     </context>
     <context>
+        <name>GridListDivider</name>
+        <message>
+            <source>Resize the day list</source>
+            <translation>Größe der Tagesliste ändern</translation>
+        </message>
+    </context>
+    <context>
+        <name>HolidayChip</name>
+        <message>
+            <source>%1, holiday</source>
+            <extracomment>Spoken name of a holiday in a day cell; %1 is the holiday.</extracomment>
+            <translation>%1, Feiertag</translation>
+        </message>
+    </context>
+    <context>
+        <name>Holidays</name>
+        <message>
+            <source>New Year's Day</source>
+            <translation>Neujahr</translation>
+        </message>
+        <message>
+            <source>Martin Luther King Jr. Day</source>
+            <translation>Martin Luther King Jr. Day</translation>
+        </message>
+        <message>
+            <source>Valentine's Day</source>
+            <translation>Valentinstag</translation>
+        </message>
+        <message>
+            <source>Presidents' Day</source>
+            <translation>Presidents' Day</translation>
+        </message>
+        <message>
+            <source>St. Patrick's Day</source>
+            <translation>St. Patrick's Day</translation>
+        </message>
+        <message>
+            <source>Daylight Saving Time starts</source>
+            <translation>Beginn der Sommerzeit</translation>
+        </message>
+        <message>
+            <source>Easter</source>
+            <translation>Ostern</translation>
+        </message>
+        <message>
+            <source>Good Friday</source>
+            <translation>Karfreitag</translation>
+        </message>
+        <message>
+            <source>Cinco de Mayo</source>
+            <translation>Cinco de Mayo</translation>
+        </message>
+        <message>
+            <source>Mother's Day</source>
+            <translation>Muttertag</translation>
+        </message>
+        <message>
+            <source>Memorial Day</source>
+            <translation>Memorial Day</translation>
+        </message>
+        <message>
+            <source>Juneteenth</source>
+            <translation>Juneteenth</translation>
+        </message>
+        <message>
+            <source>Father's Day</source>
+            <translation>Vatertag</translation>
+        </message>
+        <message>
+            <source>Independence Day</source>
+            <translation>Unabhängigkeitstag</translation>
+        </message>
+        <message>
+            <source>Labor Day</source>
+            <translation>Labor Day</translation>
+        </message>
+        <message>
+            <source>Columbus Day</source>
+            <translation>Columbus Day</translation>
+        </message>
+        <message>
+            <source>Indigenous Peoples' Day</source>
+            <translation>Indigenous Peoples' Day</translation>
+        </message>
+        <message>
+            <source>Halloween</source>
+            <translation>Halloween</translation>
+        </message>
+        <message>
+            <source>Veterans Day</source>
+            <translation>Veterans Day</translation>
+        </message>
+        <message>
+            <source>Day of the Dead</source>
+            <translation>Tag der Toten</translation>
+        </message>
+        <message>
+            <source>Daylight Saving Time ends</source>
+            <translation>Ende der Sommerzeit</translation>
+        </message>
+        <message>
+            <source>Election Day</source>
+            <translation>Wahltag</translation>
+        </message>
+        <message>
+            <source>Thanksgiving</source>
+            <translation>Thanksgiving</translation>
+        </message>
+        <message>
+            <source>Christmas Eve</source>
+            <translation>Heiligabend</translation>
+        </message>
+        <message>
+            <source>Christmas</source>
+            <translation>Weihnachten</translation>
+        </message>
+        <message>
+            <source>New Year's Eve</source>
+            <translation>Silvester</translation>
+        </message>
+    </context>
+    <context>
         <name>IcsImporter</name>
         <message>
             <source>This is not a calendar file (.ics), so nothing could be imported from it.</source>
@@ -596,6 +1347,18 @@
         </message>
     </context>
     <context>
+        <name>MenuButton</name>
+        <message>
+            <source>Menu</source>
+            <translation>Menü</translation>
+        </message>
+        <message>
+            <source>Menu (%1)</source>
+            <extracomment>The menu button's tooltip; %1 is its keyboard shortcut, e.g. F9.</extracomment>
+            <translation>Menü (%1)</translation>
+        </message>
+    </context>
+    <context>
         <name>MenuState</name>
         <message>
             <source>Calendar</source>
@@ -608,6 +1371,55 @@
         <message>
             <source>Settings</source>
             <translation>Einstellungen</translation>
+        </message>
+    </context>
+    <context>
+        <name>ModalSheet</name>
+        <message>
+            <source>Save</source>
+            <translation>Sichern</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+    </context>
+    <context>
+        <name>MonthGrid</name>
+        <message>
+            <source>Week</source>
+            <translation>Woche</translation>
+        </message>
+        <message>
+            <source>Month</source>
+            <translation>Monat</translation>
+        </message>
+        <message numerus="yes">
+            <source>+%n more</source>
+            <extracomment>A month cell's line for the events that do not fit in it.</extracomment>
+            <translation>
+                <numerusform>+%n weiterer</numerusform>
+                <numerusform>+%n weitere</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>MoveQuestions</name>
+        <message>
+            <source>Change repeating event</source>
+            <translation>Wiederholten Termin ändern</translation>
+        </message>
+        <message>
+            <source>This Event Only</source>
+            <translation>Nur diesen Termin</translation>
+        </message>
+        <message>
+            <source>All Future Events</source>
+            <translation>Alle zukünftigen Termine</translation>
+        </message>
+        <message>
+            <source>All Events</source>
+            <translation>Alle Termine</translation>
         </message>
     </context>
     <context>
@@ -820,7 +1632,11 @@
         </message>
     </context>
     <context>
-        <name>Reminders</name>
+        <name>ReminderChoices</name>
+        <message>
+            <source>%1 minutes</source>
+            <translation>%1 Minuten</translation>
+        </message>
         <message numerus="yes">
             <source>%n hours</source>
             <translation>
@@ -837,8 +1653,31 @@
         </message>
         <message>
             <source>%1 before</source>
-            <extracomment>A reminder's time before the event's start; %1 is "15 minutes" or "1 hour".</extracomment>
+            <extracomment>A reminder choice: %1 is how long before the event ("15 minutes", "1 hour").</extracomment>
             <translation>%1 vorher</translation>
+        </message>
+    </context>
+    <context>
+        <name>RepeatRule</name>
+        <message>
+            <source>Does not repeat</source>
+            <translation>Keine Wiederholung</translation>
+        </message>
+        <message>
+            <source>Every day</source>
+            <translation>Täglich</translation>
+        </message>
+        <message>
+            <source>Every week</source>
+            <translation>Wöchentlich</translation>
+        </message>
+        <message>
+            <source>Every 2 weeks</source>
+            <translation>Alle 2 Wochen</translation>
+        </message>
+        <message>
+            <source>Every month</source>
+            <translation>Monatlich</translation>
         </message>
     </context>
     <context>
@@ -859,6 +1698,31 @@
             <source>Quit and lose the changes made since %1?</source>
             <extracomment>%1 is a time of day.</extracomment>
             <translation>Beenden und die Änderungen seit %1 verlieren?</translation>
+        </message>
+    </context>
+    <context>
+        <name>SearchResultsView</name>
+        <message>
+            <source>Scroll the results</source>
+            <translation>Ergebnisse blättern</translation>
+        </message>
+        <message>
+            <source>%1, %2</source>
+            <extracomment>Spoken name of a search result: its title, then its time.</extracomment>
+            <translation>%1, %2</translation>
+        </message>
+        <message>
+            <source>%1 · %2</source>
+            <extracomment>A search result's time and its details, e.g. "9:00 AM – 10:00 AM · Room 4".</extracomment>
+            <translation>%1 · %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>SegmentedControl</name>
+        <message>
+            <source>%1 selected</source>
+            <extracomment>What a screen reader says of a segmented control: %1 is the chosen segment.</extracomment>
+            <translation>%1 ausgewählt</translation>
         </message>
     </context>
     <context>
@@ -999,6 +1863,21 @@
         </message>
     </context>
     <context>
+        <name>ShortcutsWindow</name>
+        <message>
+            <source>Keyboard shortcuts</source>
+            <translation>Tastenkürzel</translation>
+        </message>
+        <message>
+            <source>Keyboard Shortcuts</source>
+            <translation>Tastenkürzel</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>Fertig</translation>
+        </message>
+    </context>
+    <context>
         <name>SideMenuView</name>
         <message>
             <source>You</source>
@@ -1015,6 +1894,60 @@
         <message>
             <source>Sign Out</source>
             <translation>Abmelden</translation>
+        </message>
+    </context>
+    <context>
+        <name>SidePanelLeft</name>
+        <message>
+            <source>Previous month</source>
+            <translation>Vorheriger Monat</translation>
+        </message>
+        <message>
+            <source>Next month</source>
+            <translation>Nächster Monat</translation>
+        </message>
+        <message>
+            <source>CALENDARS</source>
+            <translation>KALENDER</translation>
+        </message>
+    </context>
+    <context>
+        <name>SidePanelRight</name>
+        <message>
+            <source>UPCOMING</source>
+            <translation>DEMNÄCHST</translation>
+        </message>
+        <message>
+            <source>Nothing coming up this week</source>
+            <translation>Diese Woche steht nichts an</translation>
+        </message>
+        <message>
+            <source>%1, %2</source>
+            <extracomment>Spoken name of an upcoming event: the event, then its day ("Today", "Thu, Mar 6").</extracomment>
+            <translation>%1, %2</translation>
+        </message>
+        <message>
+            <source>All day</source>
+            <translation>Ganztägig</translation>
+        </message>
+    </context>
+    <context>
+        <name>SidePanels</name>
+        <message>
+            <source>Today</source>
+            <translation>Heute</translation>
+        </message>
+        <message>
+            <source>Tomorrow</source>
+            <translation>Morgen</translation>
+        </message>
+        <message>
+            <source>This Computer</source>
+            <translation>Dieser Computer</translation>
+        </message>
+        <message>
+            <source>Holidays</source>
+            <translation>Feiertage</translation>
         </message>
     </context>
     <context>
@@ -1036,6 +1969,47 @@
         </message>
     </context>
     <context>
+        <name>SpokenText</name>
+        <message>
+            <source>%1, %2</source>
+            <extracomment>Separates the parts of what a screen reader says, e.g. "Stand-up, all day".</extracomment>
+            <translation>%1, %2</translation>
+        </message>
+        <message>
+            <source>%1 to %2, %3</source>
+            <extracomment>A spoken time range ending on another day: "10:00 PM to May 15, 2:00 AM".</extracomment>
+            <translation>%1 bis %2, %3</translation>
+        </message>
+        <message>
+            <source>%1 to %2</source>
+            <extracomment>A spoken time range: "10:00 to 10:30 AM".</extracomment>
+            <translation>%1 bis %2</translation>
+        </message>
+        <message>
+            <source>Untitled event</source>
+            <translation>Termin ohne Titel</translation>
+        </message>
+        <message>
+            <source>all day</source>
+            <translation>ganztägig</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n events</source>
+            <translation>
+                <numerusform>%n Termin</numerusform>
+                <numerusform>%n Termine</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>today</source>
+            <translation>heute</translation>
+        </message>
+        <message>
+            <source>selected</source>
+            <translation>ausgewählt</translation>
+        </message>
+    </context>
+    <context>
         <name>StartupErrorWindow</name>
         <message>
             <source>Dayloom Can’t Start</source>
@@ -1047,15 +2021,33 @@
         </message>
     </context>
     <context>
+        <name>SyncIndicator</name>
+        <message>
+            <source>Syncing with Google Calendar…</source>
+            <translation>Synchronisierung mit Google Kalender …</translation>
+        </message>
+        <message>
+            <source>Syncing online calendars…</source>
+            <translation>Online-Kalender werden synchronisiert …</translation>
+        </message>
+    </context>
+    <context>
+        <name>UndoBar</name>
+        <message>
+            <source>Undo</source>
+            <translation>Widerrufen</translation>
+        </message>
+    </context>
+    <context>
         <name>UndoHistory</name>
         <message>
             <source>Skipped: %1 was changed elsewhere</source>
-            <extracomment>%1 is an event's title in quotes.</extracomment>
+            <extracomment>Undo or redo did nothing: %1 is the event's quoted title.</extracomment>
             <translation>Übersprungen: %1 wurde an anderer Stelle geändert</translation>
         </message>
         <message>
             <source>Undone: %1</source>
-            <extracomment>%1 says what was undone, such as: Deleted "Lunch".</extracomment>
+            <extracomment>%1 says what was undone, e.g. "Moved “Lunch” to Tue 12:00 PM".</extracomment>
             <translation>Widerrufen: %1</translation>
         </message>
         <message>
@@ -1064,7 +2056,7 @@
         </message>
         <message numerus="yes">
             <source>Created %n events of %1</source>
-            <extracomment>%1 is the title of a repeating event, in quotes.</extracomment>
+            <extracomment>A change to several events of a series: %1 is the series' quoted title.</extracomment>
             <translation>
                 <numerusform>%n Termin von %1 erstellt</numerusform>
                 <numerusform>%n Termine von %1 erstellt</numerusform>
@@ -1086,7 +2078,7 @@
         </message>
         <message>
             <source>Created %1</source>
-            <extracomment>%1 is an event's title, in quotes.</extracomment>
+            <extracomment>%1 is the event's quoted title.</extracomment>
             <translation>%1 erstellt</translation>
         </message>
         <message>
@@ -1113,8 +2105,17 @@
         </message>
         <message>
             <source>Moved %1 to %2</source>
-            <extracomment>%1 is an event's title in quotes, %2 its new day and time.</extracomment>
+            <extracomment>%1 is the event's quoted title, %2 its new day and time ("Tue 12:00 PM").</extracomment>
             <translation>%1 verschoben auf %2</translation>
+        </message>
+        <message>
+            <source>Untitled</source>
+            <translation>Ohne Titel</translation>
+        </message>
+        <message>
+            <source>“%1”</source>
+            <extracomment>Quotation marks around an event's title in the undo bar.</extracomment>
+            <translation>„%1“</translation>
         </message>
     </context>
     <context>
@@ -1123,6 +2124,21 @@
             <source>Google sign-in failed: %1 Also check the Google client ID that this copy of Dayloom was built with.</source>
             <extracomment>%1 is the reason, a sentence of its own.</extracomment>
             <translation>Die Google-Anmeldung ist fehlgeschlagen: %1 Prüfen Sie auch die Google-Client-ID, mit der diese Dayloom-Version erstellt wurde.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WeekHoursView</name>
+        <message>
+            <source>all-day</source>
+            <translation>ganztägig</translation>
+        </message>
+        <message>
+            <source>Scroll the hours</source>
+            <translation>Stunden blättern</translation>
+        </message>
+        <message>
+            <source>Week</source>
+            <translation>Woche</translation>
         </message>
     </context>
 </TS>
