@@ -161,6 +161,7 @@ int runDayloom(int argc, char *argv[])
     StartupTiming timing(launch.startupTiming);
     AppRoot root(preferences);
     AppRoot::setInstance(&root);
+    root.readLocalCalendarsAhead();
     timing.mark(StartupTiming::stores);
 
     registerDayloomQmlModules();

@@ -69,6 +69,9 @@ public:
     void setTimeZone(const QTimeZone &zone);
     QTimeZone timeZone() const { return m_local.timeZone(); }
 
+    // How many threads read files and work out occurrences at most (every core by default).
+    void setReaderThreads(int count) { m_readers.setMaxThreadCount(count); }
+
     void setAccessPrompt(AccessPrompt prompt);
     // Forgets the user's answer, so that the next request asks again.
     void resetAuthorization();

@@ -361,6 +361,7 @@ LocalCalendarSync::Times LocalCalendarSync::importedTimes(const DeviceEvent &occ
 // The worker reads through the database, which outlives the bridge; it must not outlive it.
 LocalCalendarSync::~LocalCalendarSync()
 {
+    m_readingAhead.waitForFinished();
     m_reading.waitForFinished();
 }
 
@@ -734,6 +735,23 @@ QCoro::Task<> LocalCalendarSync::refresh()
     } while (self && m_passAgain);
     if (self)
         setSyncing(false);
+}
+
+QFuture<void> LocalCalendarSync::readAhead()
+{
+    if (!m_isEnabled || !m_hasAccess || m_preferences.boolValue(userOffKey) || m_readingAhead.isRunning())
+        return QtFuture::makeReadyFuture();
+    QHash<QString, QString> colourNames;
+    const QStringList calendarIds = shownCalendarIdentifiers(colourNames);
+    if (calendarIds.isEmpty())
+        return QtFuture::makeReadyFuture();
+    // The database keeps the files it read, and the pass's own query then only looks at their
+    // stamps. An empty range: the occurrences are left to the pass, so that they are not held twice.
+    m_readingAhead = QtConcurrent::run([database = &m_database, now = importWindow().start, calendarIds] {
+        database->events(now, now, calendarIds);
+        returnFreedMemory();
+    });
+    return m_readingAhead;
 }
 
 DateInterval LocalCalendarSync::importWindow() const
