@@ -674,6 +674,31 @@ private slots:
         QCOMPARE(titled(u"Gym"_qs), untouched);
     }
 
+    // The store changed by someone else while no file changed: the pass puts back what the files
+    // hold, from the read it kept.
+    void aPassRepairsTheStoreWhenNoFileChanged()
+    {
+        Harness harness;
+        harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Dentist"));
+        harness.addEvent(u"Local/c"_qs, u"f.ics"_qs, kFiveMondays);
+        harness.open();
+        harness.refresh();
+        QStringList imported = titlesOf(harness.store->events());
+        imported.sort();
+        QCOMPARE(imported.size(), 6);
+
+        EventList damaged = harness.store->events();
+        damaged.removeAt(0);
+        CalendarEvent renamed = damaged.at(0);
+        renamed.title = u"Renamed elsewhere"_qs;
+        damaged.replace(0, renamed);
+        harness.store->setEvents(damaged);
+        harness.refresh();
+        QStringList repaired = titlesOf(harness.store->events());
+        repaired.sort();
+        QCOMPARE(repaired, imported);
+    }
+
     void vanishedEventsLeaveWhenTheyOverlapTheWindow()
     {
         Harness harness;
