@@ -459,6 +459,7 @@ void BM_StartupWithFolder(benchmark::State &state)
                 {EventStore::key, stored}, {UserStore::loggedInKey, true}, {LocalCalendarSync::enabledKey, true}}));
         AppRoot root(preferences, folder.filePath(QStringLiteral("calendars")), folder.filePath(QStringLiteral("access")));
         AppRoot::setInstance(&root);
+        root.readLocalCalendarsAhead(); // as the application does
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Dayloom/App/Main.qml")));

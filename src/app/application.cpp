@@ -163,6 +163,7 @@ int runDayloom(int argc, char *argv[])
     StartupTiming timing(launch.startupTiming);
     AppRoot root(preferences);
     AppRoot::setInstance(&root);
+    root.readLocalCalendarsAhead();
     timing.mark(StartupTiming::stores);
 
     registerDayloomQmlModules();

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -153,11 +154,21 @@ void AppRoot::installImageProviders(QQmlEngine &engine)
     PhotoImageProvider::install(engine, *m_photoStore);
 }
 
+void AppRoot::readLocalCalendarsAhead()
+{
+    if (m_appeared || !m_userStore->isLoggedIn())
+        return;
+    // One thread: the other core builds the window.
+    m_calendarDatabase->setReaderThreads(1);
+    m_localCalendarSync->readAhead();
+}
+
 void AppRoot::windowAppeared()
 {
     if (m_appeared)
         return;
     m_appeared = true;
+    m_calendarDatabase->setReaderThreads(QThread::idealThreadCount());
     // Whether the window starts in front or not settles within the start-up; from then on,
     // every change into the active state is a return to the window.
     m_applicationState = QGuiApplication::applicationState();

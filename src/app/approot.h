@@ -71,6 +71,9 @@ public:
     // Image providers that serve the stores' pictures to the window's engine.
     void installImageProviders(QQmlEngine &engine);
 
+    // Reads the calendars on this computer on one worker thread while the window is being built,
+    // when they are to be read once it appears.
+    void readLocalCalendarsAhead();
     void windowAppeared();
     // windowAppeared once the window's first frame is out, so that nothing it starts (reading
     // the calendars on this computer, restoring the Google sign-in) competes with that frame for

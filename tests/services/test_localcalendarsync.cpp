@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 #include "icsfiles.h"
 
 namespace {
@@ -672,6 +674,31 @@ private slots:
         QCOMPARE(titled(u"Gym"_qs), untouched);
     }
 
+    // The store changed by someone else while no file changed: the pass puts back what the files
+    // hold, from the read it kept.
+    void aPassRepairsTheStoreWhenNoFileChanged()
+    {
+        Harness harness;
+        harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, timedEvent("e", "20240305T150000Z", "20240305T160000Z", "Dentist"));
+        harness.addEvent(u"Local/c"_qs, u"f.ics"_qs, kFiveMondays);
+        harness.open();
+        harness.refresh();
+        QStringList imported = titlesOf(harness.store->events());
+        imported.sort();
+        QCOMPARE(imported.size(), 6);
+
+        EventList damaged = harness.store->events();
+        damaged.removeAt(0);
+        CalendarEvent renamed = damaged.at(0);
+        renamed.title = u"Renamed elsewhere"_qs;
+        damaged.replace(0, renamed);
+        harness.store->setEvents(damaged);
+        harness.refresh();
+        QStringList repaired = titlesOf(harness.store->events());
+        repaired.sort();
+        QCOMPARE(repaired, imported);
+    }
+
     void vanishedEventsLeaveWhenTheyOverlapTheWindow()
     {
         Harness harness;
@@ -1130,6 +1157,43 @@ private slots:
         QCOMPARE(syncing.size(), 2); // one pass: on, then off
         QCOMPARE(changed.size(), 1);
         QCOMPARE(harness.store->events().size(), 5);
+    }
+
+    // Reading ahead at the start reads no file the bridge would not read, and the pass after it
+    // still sees a file changed in between.
+    void readingAheadFollowsTheBridge_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("userOff");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("on") << QByteArray("granted") << true << false << true;
+        QTest::newRow("off") << QByteArray("granted") << false << false << false;
+        QTest::newRow("turned off by the user") << QByteArray("granted") << true << true << false;
+        QTest::newRow("refused") << QByteArray("denied") << true << false << false;
+        QTest::newRow("never asked") << QByteArray() << true << false << false;
+    }
+    void readingAheadFollowsTheBridge()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, enabled);
+        QFETCH(bool, userOff);
+        QFETCH(bool, reads);
+        Harness harness(answer);
+        harness.hasPrompt = false;
+        const QString file = harness.addEvent(u"Local/c"_qs, u"e.ics"_qs, kFiveMondays);
+        harness.preferences->setBool(LocalCalendarSync::userOffKey, userOff);
+        harness.open(enabled);
+        std::atomic<int> queries = 0;
+        harness.database->setBeforeReadHook([&queries] { ++queries; });
+
+        harness.sync->readAhead().waitForFinished();
+        QCOMPARE(queries.load(), reads ? 1 : 0);
+        if (!reads)
+            return;
+        writeFile(file, QByteArray(kFiveMondays).replace("SUMMARY:Lecture", "SUMMARY:Seminar in room 4"));
+        harness.refresh();
+        QCOMPARE(titlesOf(harness.store->events()), QStringList(5, u"Seminar in room 4"_qs));
     }
 
     void databaseChangesStartAPass()

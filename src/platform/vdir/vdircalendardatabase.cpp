@@ -558,7 +558,7 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
         if (!stamp || !(found->stamp == *stamp) || found->hardLinked != hardLinked)
             stale.append({name, *found});
     }
-    const QList<CachedItem> fresh = QtConcurrent::blockingMapped(stale, [&](const std::pair<QString, CachedItem> &file) {
+    const QList<CachedItem> fresh = QtConcurrent::blockingMapped(&m_readers, stale, [&](const std::pair<QString, CachedItem> &file) {
         return refreshed(file.second, folder.path + u'/' + file.first, root);
     });
     for (qsizetype i = 0; i < stale.size(); ++i)
@@ -575,29 +575,54 @@ bool VdirCalendarDatabase::refreshFolder(const CalendarFolder &folder, const QSt
     return gone || !stale.isEmpty();
 }
 
-void VdirCalendarDatabase::appendOccurrences(const CalendarFolder &folder, Instant start, Instant end,
-                                             QList<DeviceEvent> &result)
+// The occurrences in [start, end) of every file of `folders`, sorted by start, then identifier.
+// Each file's are worked out on the pool (a repeating event's rule is expanded there), and put
+// together into a list of the exact size.
+QList<DeviceEvent> VdirCalendarDatabase::occurrences(const QList<CalendarFolder> &folders, Instant start, Instant end)
 {
-    const FolderCache &cache = m_cache[folder.path];
-    for (auto it = cache.cbegin(); it != cache.cend(); ++it) {
-        if (!it->item)
-            continue;
+    struct File
+    {
+        const CalendarFolder *folder;
+        QString fileName;
+        const VdirCalendarDatabaseItem *item;
+    };
+    QList<File> files;
+    for (const CalendarFolder &folder : folders) {
+        const FolderCache &cache = m_cache[folder.path];
+        for (auto it = cache.cbegin(); it != cache.cend(); ++it) {
+            if (it->item)
+                files.append(File{&folder, it.key(), it->item.get()});
+        }
+    }
+    // Each item is expanded by one thread only; the cache lock keeps everyone else out.
+    QList<QList<DeviceEvent>> perFile = QtConcurrent::blockingMapped(&m_readers, files, [&](const File &file) {
         bool capped = false;
-        QList<DeviceEvent> occurrences = it->item->occurrences(start, end, &capped);
+        QList<DeviceEvent> found = file.item->occurrences(start, end, &capped);
         if (capped)
             warnOnce(QStringLiteral("The calendar file %1 repeats its event more often than can be shown; "
                                     "only its first %2 occurrences of a range are shown.")
-                             .arg(folder.path + u'/' + it.key())
+                             .arg(file.folder->path + u'/' + file.fileName)
                              .arg(VdirCalendarDatabaseItem::kMaxOccurrences));
-        if (occurrences.isEmpty())
-            continue;
-        const QString identifier = eventIdentifier(folder.calendar, it.key());
-        for (DeviceEvent &event : occurrences) {
+        if (found.isEmpty())
+            return found;
+        const QString identifier = eventIdentifier(file.folder->calendar, file.fileName);
+        for (DeviceEvent &event : found) {
             event.identifier = identifier;
-            event.calendarIdentifier = folder.calendar.identifier;
-            result.append(std::move(event));
+            event.calendarIdentifier = file.folder->calendar.identifier;
         }
-    }
+        return found;
+    });
+    qsizetype total = 0;
+    for (const QList<DeviceEvent> &found : perFile)
+        total += found.size();
+    QList<DeviceEvent> result;
+    result.reserve(total); // kept as the last answer: no slack
+    for (QList<DeviceEvent> &found : perFile)
+        result.append(std::move(found));
+    std::sort(result.begin(), result.end(), [](const DeviceEvent &a, const DeviceEvent &b) {
+        return a.start != b.start ? a.start < b.start : a.identifier < b.identifier;
+    });
+    return result;
 }
 
 // Every query looks at every file's stamp; when no file changed since the same query last ran,
@@ -631,13 +656,7 @@ QList<DeviceEvent> VdirCalendarDatabase::events(Instant start, Instant end,
     const LastAnswer question{start, end, folders, m_generation, {}};
     if (m_lastAnswer && m_lastAnswer->isAnswerTo(question))
         return m_lastAnswer->events;
-    QList<DeviceEvent> result;
-    for (const CalendarFolder &folder : std::as_const(folders))
-        appendOccurrences(folder, start, end, result);
-    std::sort(result.begin(), result.end(), [](const DeviceEvent &a, const DeviceEvent &b) {
-        return a.start != b.start ? a.start < b.start : a.identifier < b.identifier;
-    });
-    result.squeeze(); // kept as the last answer
+    QList<DeviceEvent> result = occurrences(folders, start, end);
     m_lastAnswer = question;
     m_lastAnswer->events = result;
     return result;

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -67,6 +68,9 @@ public:
     // change is announced so that readers import again.
     void setTimeZone(const QTimeZone &zone);
     QTimeZone timeZone() const { return m_local.timeZone(); }
+
+    // How many threads read files and work out occurrences at most (every core by default).
+    void setReaderThreads(int count) { m_readers.setMaxThreadCount(count); }
 
     void setAccessPrompt(AccessPrompt prompt);
     // Forgets the user's answer, so that the next request asks again.
@@ -159,7 +163,7 @@ private:
     QStringList itemFileNames(const QString &calendarPath) const;
     CachedItem refreshed(CachedItem entry, const QString &path, const QString &root);
     bool refreshFolder(const CalendarFolder &folder, const QString &root);
-    void appendOccurrences(const CalendarFolder &folder, Instant start, Instant end, QList<DeviceEvent> &result);
+    QList<DeviceEvent> occurrences(const QList<CalendarFolder> &folders, Instant start, Instant end);
     void forget(const EventFile &file)
     {
         m_cache[file.folder.path].remove(file.fileName);
@@ -190,6 +194,9 @@ private:
     std::optional<LastAnswer> m_lastAnswer;
     QMutex m_reportLock;
     QSet<QString> m_reported;           // messages already written to standard error
+    // Reads and expands files on every core. A pool of its own: events() runs on a worker of the
+    // global pool, which would otherwise leave a single thread for the files.
+    QThreadPool m_readers;
     QFileSystemWatcher m_watcher;
     QTimer m_quietTimer;
     std::function<void(const QString &)> m_beforeReplace;

@@ -167,7 +167,8 @@ bool isUntouchedImport(const CalendarEvent &event)
 }
 
 // What one whole pass read, kept so that the next one, when no file changed, neither converts
-// nor merges again.
+// nor merges again. The kept one holds no items: the answers are the database's own, shared with
+// it, while the items would be a copy of them kept for nothing.
 struct LocalCalendarSync::ReadMemo
 {
     QList<DateInterval> ranges;
@@ -178,6 +179,32 @@ struct LocalCalendarSync::ReadMemo
 };
 
 namespace {
+
+// The occurrences of the memo's answers as the merge takes them, each key once.
+QList<ImportedFields> importedItems(const LocalCalendarSync::ReadMemo &memo, const Calendar &calendar)
+{
+    DayStarts days(calendar);
+    qsizetype total = 0;
+    for (const QList<DeviceEvent> &source : memo.sources)
+        total += source.size();
+    QList<ImportedFields> items;
+    items.reserve(total);
+    QSet<QString> keys; // an occurrence that crosses from one range into the next comes once
+    for (const QList<DeviceEvent> &source : memo.sources) {
+        for (const DeviceEvent &item : source) {
+            if (item.identifier.isEmpty() || !isFinite(item.start) || !isFinite(item.end))
+                continue;
+            ImportedFields fields = fieldsOf(item, calendar, days);
+            if (memo.ranges.size() > 1) {
+                if (keys.contains(fields.key))
+                    continue;
+                keys.insert(fields.key);
+            }
+            items.append(std::move(fields));
+        }
+    }
+    return items;
+}
 
 // The occurrences of `ranges` in the chosen calendars, ready for the merge; `previous` when the
 // database answered exactly what it answered then. Runs on a worker thread: the database
@@ -196,26 +223,7 @@ std::shared_ptr<const LocalCalendarSync::ReadMemo> readOccurrences(
         && std::equal(memo->sources.cbegin(), memo->sources.cend(), previous->sources.cbegin(), previous->sources.cend(),
                       [](const QList<DeviceEvent> &a, const QList<DeviceEvent> &b) { return a.isSharedWith(b); }))
         return previous;
-
-    DayStarts days(calendar);
-    qsizetype total = 0;
-    for (const QList<DeviceEvent> &source : std::as_const(memo->sources))
-        total += source.size();
-    memo->items.reserve(total); // kept until the next pass: no slack
-    QSet<QString> keys; // an occurrence that crosses from one range into the next comes once
-    for (const QList<DeviceEvent> &source : std::as_const(memo->sources)) {
-        for (const DeviceEvent &item : source) {
-            if (item.identifier.isEmpty() || !isFinite(item.start) || !isFinite(item.end))
-                continue;
-            ImportedFields fields = fieldsOf(item, calendar, days);
-            if (ranges.size() > 1) {
-                if (keys.contains(fields.key))
-                    continue;
-                keys.insert(fields.key);
-            }
-            memo->items.append(std::move(fields));
-        }
-    }
+    memo->items = importedItems(*memo, calendar);
     return memo;
 }
 
@@ -361,6 +369,7 @@ LocalCalendarSync::Times LocalCalendarSync::importedTimes(const DeviceEvent &occ
 // The worker reads through the database, which outlives the bridge; it must not outlive it.
 LocalCalendarSync::~LocalCalendarSync()
 {
+    m_readingAhead.waitForFinished();
     m_reading.waitForFinished();
 }
 
@@ -736,6 +745,23 @@ QCoro::Task<> LocalCalendarSync::refresh()
         setSyncing(false);
 }
 
+QFuture<void> LocalCalendarSync::readAhead()
+{
+    if (!m_isEnabled || !m_hasAccess || m_preferences.boolValue(userOffKey) || m_readingAhead.isRunning())
+        return QtFuture::makeReadyFuture();
+    QHash<QString, QString> colourNames;
+    const QStringList calendarIds = shownCalendarIdentifiers(colourNames);
+    if (calendarIds.isEmpty())
+        return QtFuture::makeReadyFuture();
+    // The database keeps the files it read, and the pass's own query then only looks at their
+    // stamps. An empty range: the occurrences are left to the pass, so that they are not held twice.
+    m_readingAhead = QtConcurrent::run([database = &m_database, now = importWindow().start, calendarIds] {
+        database->events(now, now, calendarIds);
+        returnFreedMemory();
+    });
+    return m_readingAhead;
+}
+
 DateInterval LocalCalendarSync::importWindow() const
 {
     const Calendar calendar = this->calendar();
@@ -784,6 +810,7 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
         if (!self)
             co_return;
         m_isReading = false;
+        m_reading = {}; // it holds the read too, which the pass lets go of once merged
         if (const QStringList unreadable = m_database.unreadableFiles(); unreadable != m_unreadableFiles) {
             m_unreadableFiles = unreadable;
             emit unreadableFilesChanged();
@@ -796,17 +823,30 @@ QCoro::Task<> LocalCalendarSync::importRanges(QList<DateInterval> ranges, bool w
     // The merge shares every event it leaves alone with the store, which then neither compares
     // nor writes them again.
     EventList list = m_store->events();
-    ImportMerge(list, ranges, std::move(colourNames)).run(read ? read->items : QList<ImportedFields>());
+    {
+        // The kept read holds no items: they are worked out again in the rare pass that needs them.
+        const QList<ImportedFields> items = !read                   ? QList<ImportedFields>()
+                                            : read == m_lastWholeRead ? importedItems(*read, calendar())
+                                                                      : read->items;
+        ImportMerge(list, ranges, std::move(colourNames)).run(items);
+    }
     if (wholePass)
         forgetUntouchedOutside(list, coveredRanges());
     if (list != m_store->events())
         m_store->setEvents(std::move(list));
     if (wholePass) {
-        const bool readAfresh = read != m_lastWholeRead;
-        m_lastWholeRead = read;
-        m_storeChangedSinceImport = false;
-        if (readAfresh)
+        if (read != m_lastWholeRead) {
+            if (read) {
+                auto kept = std::make_shared<ReadMemo>(*read);
+                kept->items.clear();
+                m_lastWholeRead = std::move(kept);
+            } else {
+                m_lastWholeRead.reset();
+            }
+            read.reset();
             returnFreedMemory();
+        }
+        m_storeChangedSinceImport = false;
     }
 }
 

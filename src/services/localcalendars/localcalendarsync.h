@@ -130,6 +130,10 @@ public:
     // Start-up: imports when on, asks when never answered, and does nothing once the user turned
     // the bridge off or access was refused.
     QCoro::Task<> start();
+    // Reads the files of the import window on a worker now, when the bridge is on, so that the
+    // first pass finds them read: for the start, while the window is being built. Answers the
+    // reading, or a finished future when nothing is read.
+    QFuture<void> readAhead();
     // One import pass; returns at once while another runs (which then reads once more when it
     // had begun reading).
     QCoro::Task<> refresh();
@@ -216,6 +220,7 @@ private:
     bool m_isReading = false;      // a pass waits for the worker
     bool m_passAgain = false;      // a change came while it did
     QFuture<void> m_reading;       // waited for before the bridge goes
+    QFuture<void> m_readingAhead;  // likewise
     std::shared_ptr<const ReadMemo> m_lastWholeRead;
     bool m_storeChangedSinceImport = true; // by anyone else since the last whole pass merged
 
