@@ -172,6 +172,11 @@ void BM_SingleEditWholeChain(benchmark::State &state)
 void BM_EventStoreLoad(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
+    // The fixture's store left the all-day events in its own zone: one start in this process's
+    // zone moves them, so that the timed starts find them in place, as nearly every start does
+    // (otherwise a start that runs once, at 200,000 events, times the move and its writes).
+    fixture.store.reset();
+    EventStore(*fixture.preferences, nullptr, fixture.dir.filePath(QStringLiteral("r")));
     for (auto _ : state) {
         auto store = std::make_unique<EventStore>(*fixture.preferences, nullptr, fixture.dir.filePath(QStringLiteral("r")));
         benchmark::DoNotOptimize(store->events().size());

@@ -8,6 +8,8 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace EventCodec {
@@ -92,22 +94,68 @@ struct Malformed
 {
 };
 
+const Value *present(const Value *value)
+{
+    return value && !value->IsNull() ? value : nullptr;
+}
+
+// A member of a small nested object; the first of equal keys counts.
 const Value *member(const Value &object, const char *key)
 {
     const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || it->value.IsNull())
-        return nullptr;
-    return &it->value;
+    return it == object.MemberEnd() ? nullptr : present(&it->value);
 }
+
+// The members of an event record that the reader knows, in the order they are written.
+enum Field : std::uint8_t {
+    IdField, TitleField, DateField, StartTimeField, EndTimeField, IsAllDayField, NotesField, ColorNameField,
+    GoogleEventIdField, GoogleUpdatedField, IsDirtyField, AttachmentField, LocalEventIdField, LocationField,
+    InstructorField, CategoryField, SeriesIdField, ReminderMinutesField, DriveFileField, FieldCount
+};
+
+constexpr std::string_view kFieldKeys[FieldCount] = {
+    "id", "title", "date", "startTime", "endTime", "isAllDay", "notes", "colorName", "googleEventId",
+    "googleUpdated", "isDirty", "attachment", StoredKeys::localEventIdMember, "location", "instructor",
+    "category", "seriesId", "reminderMinutes", "driveFile"};
+
+// Every known member of a record found in one walk over its members instead of one search per
+// key; a record written by this codec has them in field order, so the next key is tried first.
+// Like a search, the first of equal keys counts and JSON null reads as missing.
+class Fields
+{
+public:
+    explicit Fields(const Value &object)
+    {
+        int next = 0;
+        for (const auto &entry : object.GetObject()) {
+            const std::string_view key(entry.name.GetString(), entry.name.GetStringLength());
+            for (int tried = 0; tried < FieldCount; ++tried) {
+                const int field = (next + tried) % FieldCount;
+                if (kFieldKeys[field] == key) {
+                    if (!m_seen[field]) {
+                        m_seen[field] = true;
+                        m_values[field] = present(&entry.value);
+                    }
+                    next = field + 1;
+                    break;
+                }
+            }
+        }
+    }
+    const Value *operator[](Field field) const { return m_values[field]; }
+
+private:
+    const Value *m_values[FieldCount] = {};
+    bool m_seen[FieldCount] = {};
+};
 
 QString toQString(const Value &value)
 {
     return QString::fromUtf8(value.GetString(), qsizetype(value.GetStringLength()));
 }
 
-std::optional<QString> optionalString(const Value &object, const char *key)
+std::optional<QString> optionalString(const Value *value)
 {
-    const Value *value = member(object, key);
     if (!value)
         return std::nullopt;
     if (!value->IsString())
@@ -115,16 +163,15 @@ std::optional<QString> optionalString(const Value &object, const char *key)
     return toQString(*value);
 }
 
-QString stringOr(const Value &object, const char *key, const QString &fallback)
+QString stringOr(const Value *value, const QString &fallback)
 {
-    return optionalString(object, key).value_or(fallback);
+    return optionalString(value).value_or(fallback);
 }
 
 // Colour and category names repeat across thousands of events: each distinct text read on this
 // thread is kept once and shared, sparing every later event an allocation and its memory.
-QString sharedStringOr(const Value &object, const char *key, const QString &fallback)
+QString sharedStringOr(const Value *value, const QString &fallback)
 {
-    const Value *value = member(object, key);
     if (!value)
         return fallback;
     if (!value->IsString())
@@ -147,25 +194,23 @@ QString sharedStringOr(const Value &object, const char *key, const QString &fall
     return text;
 }
 
-QString requiredString(const Value &object, const char *key)
+QString requiredString(const Value *value)
 {
-    const auto value = optionalString(object, key);
-    if (!value)
+    auto text = optionalString(value);
+    if (!text)
         throw Malformed{};
-    return *value;
+    return std::move(*text);
 }
 
-Instant requiredInstant(const Value &object, const char *key)
+Instant requiredInstant(const Value *value)
 {
-    const Value *value = member(object, key);
     if (!value || !value->IsNumber())
         throw Malformed{};
     return Instant::fromSeconds(value->GetDouble());
 }
 
-std::optional<bool> optionalBool(const Value &object, const char *key)
+std::optional<bool> optionalBool(const Value *value)
 {
-    const Value *value = member(object, key);
     if (!value)
         return std::nullopt;
     if (!value->IsBool())
@@ -173,15 +218,32 @@ std::optional<bool> optionalBool(const Value &object, const char *key)
     return value->GetBool();
 }
 
-std::optional<QString> optionalUuid(const Value &object, const char *key)
+std::optional<QString> optionalUuid(const Value *value)
 {
-    const auto text = optionalString(object, key);
+    const auto text = optionalString(value);
     if (!text)
         return std::nullopt;
     const QString uuid = Uuid::normalized(*text);
     if (uuid.isEmpty())
         throw Malformed{};
     return uuid;
+}
+
+// The event's id: `knownId` (the row's own key) when given, yet the record's id must still be
+// readable; the common case, the same canonical text, is recognised without making a QString.
+QString eventId(const Value *value, const std::optional<QString> &knownId)
+{
+    if (!knownId) {
+        auto id = optionalUuid(value);
+        return id ? std::move(*id) : Uuid::create();
+    }
+    if (value && value->IsString()) {
+        const QLatin1StringView text(value->GetString(), qsizetype(value->GetStringLength()));
+        if (text == *knownId && Uuid::isCanonical(text))
+            return *knownId;
+    }
+    optionalUuid(value);
+    return *knownId;
 }
 
 int wholeNumber(const Value &value)
@@ -196,9 +258,8 @@ int wholeNumber(const Value &value)
     throw Malformed{};
 }
 
-QList<int> reminderMinutes(const Value &object)
+QList<int> reminderMinutes(const Value *value)
 {
-    const Value *value = member(object, "reminderMinutes");
     if (!value)
         return {};
     if (!value->IsArray())
@@ -212,14 +273,13 @@ QList<int> reminderMinutes(const Value &object)
 
 // The link of an event: "attachment" when present, otherwise an older "driveFile" object, which
 // never makes the record unreadable.
-std::optional<EventAttachment> attachment(const Value &object)
+std::optional<EventAttachment> attachment(const Value *value, const Value *legacy)
 {
-    if (const Value *value = member(object, "attachment")) {
+    if (value) {
         if (!value->IsObject())
             throw Malformed{};
-        return EventAttachment{requiredString(*value, "name"), requiredString(*value, "url")};
+        return EventAttachment{requiredString(member(*value, "name")), requiredString(member(*value, "url"))};
     }
-    const Value *legacy = member(object, "driveFile");
     if (!legacy || !legacy->IsObject())
         return std::nullopt;
     const Value *name = member(*legacy, "name");
@@ -229,30 +289,30 @@ std::optional<EventAttachment> attachment(const Value &object)
     return EventAttachment{toQString(*name), toQString(*link)};
 }
 
-CalendarEvent readEvent(const Value &object)
+CalendarEvent readEvent(const Value &object, const std::optional<QString> &knownId = std::nullopt)
 {
     if (!object.IsObject())
         throw Malformed{};
+    const Fields fields(object);
     CalendarEvent event;
-    auto id = optionalUuid(object, "id");
-    event.id = id ? std::move(*id) : Uuid::create();
-    event.title = requiredString(object, "title");
-    event.date = requiredInstant(object, "date");
-    event.startTime = requiredInstant(object, "startTime");
-    event.endTime = requiredInstant(object, "endTime");
-    event.isAllDay = optionalBool(object, "isAllDay").value_or(false);
-    event.notes = stringOr(object, "notes", QString());
-    event.colorName = sharedStringOr(object, "colorName", QStringLiteral("Peacock"));
-    event.googleEventId = optionalString(object, "googleEventId");
-    event.googleUpdated = optionalString(object, "googleUpdated");
-    event.isDirty = optionalBool(object, "isDirty").value_or(!event.googleEventId.has_value());
-    event.attachment = attachment(object);
-    event.localEventId = optionalString(object, StoredKeys::localEventIdMember);
-    event.location = stringOr(object, "location", QString());
-    event.instructor = stringOr(object, "instructor", QString());
-    event.category = sharedStringOr(object, "category", QStringLiteral("Event"));
-    event.seriesId = optionalUuid(object, "seriesId");
-    event.reminderMinutes = reminderMinutes(object);
+    event.id = eventId(fields[IdField], knownId);
+    event.title = requiredString(fields[TitleField]);
+    event.date = requiredInstant(fields[DateField]);
+    event.startTime = requiredInstant(fields[StartTimeField]);
+    event.endTime = requiredInstant(fields[EndTimeField]);
+    event.isAllDay = optionalBool(fields[IsAllDayField]).value_or(false);
+    event.notes = stringOr(fields[NotesField], QString());
+    event.colorName = sharedStringOr(fields[ColorNameField], QStringLiteral("Peacock"));
+    event.googleEventId = optionalString(fields[GoogleEventIdField]);
+    event.googleUpdated = optionalString(fields[GoogleUpdatedField]);
+    event.isDirty = optionalBool(fields[IsDirtyField]).value_or(!event.googleEventId.has_value());
+    event.attachment = attachment(fields[AttachmentField], fields[DriveFileField]);
+    event.localEventId = optionalString(fields[LocalEventIdField]);
+    event.location = stringOr(fields[LocationField], QString());
+    event.instructor = stringOr(fields[InstructorField], QString());
+    event.category = sharedStringOr(fields[CategoryField], QStringLiteral("Event"));
+    event.seriesId = optionalUuid(fields[SeriesIdField]);
+    event.reminderMinutes = reminderMinutes(fields[ReminderMinutesField]);
     return event;
 }
 
@@ -307,25 +367,33 @@ std::optional<QByteArray> encodeEvent(const CalendarEvent &event)
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-std::optional<CalendarEvent> decodeEvent(const QByteArray &json)
+std::optional<CalendarEvent> decodeEvent(QByteArrayView json, const std::optional<QString> &knownId)
 {
-    // Rows are decoded by the thousand at start: the values and the parser's stack live in
-    // buffers of this thread (a pool grows into the heap only for an unusually large row), so
+    // Rows are decoded by the thousand at start: the text is parsed in place in a buffer of this
+    // thread, so its strings are never copied, and the values and the parser's stack live in
+    // buffers of this thread too (a pool grows into the heap only for an unusually large row):
     // a row costs no allocation of the parser's own.
+    thread_local std::vector<char> text;
+    text.assign(json.begin(), json.end());
+    text.push_back('\0');
     using Pool = rapidjson::MemoryPoolAllocator<>;
     thread_local char valueBuffer[32 * 1024];
     thread_local char stackBuffer[4 * 1024];
     Pool values(valueBuffer, sizeof valueBuffer);
     Pool stack(stackBuffer, sizeof stackBuffer);
     rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, Pool> document(&values, sizeof stackBuffer / 2, &stack);
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(json.constData(), size_t(json.size()));
-    if (document.HasParseError())
-        return std::nullopt;
+    document.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+    std::optional<CalendarEvent> event;
     try {
-        return readEvent(document);
+        if (!document.HasParseError())
+            event = readEvent(document, knownId);
     } catch (const Malformed &) {
-        return std::nullopt;
     }
+    // An unusually large row does not keep its buffer for the rest of the run.
+    constexpr std::size_t kKeptBuffer = 64 * 1024;
+    if (text.capacity() > kKeptBuffer)
+        std::vector<char>().swap(text);
+    return event;
 }
 
 QByteArray joinEncoded(const QList<QByteArray> &elements)

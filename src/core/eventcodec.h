@@ -19,7 +19,8 @@ std::optional<QList<CalendarEvent>> decode(const QByteArray &json);
 
 // One element of that array: the stored form of one event row.
 std::optional<QByteArray> encodeEvent(const CalendarEvent &event);
-std::optional<CalendarEvent> decodeEvent(const QByteArray &json);
+// `knownId`, when given, is the event's id (its row's key); the record's own id is then only checked.
+std::optional<CalendarEvent> decodeEvent(QByteArrayView json, const std::optional<QString> &knownId = std::nullopt);
 // The list's stored form made of its elements' stored forms, as encode() would write it.
 QByteArray joinEncoded(const QList<QByteArray> &elements);
 

@@ -6,7 +6,15 @@ EventList::EventList(const QList<CalendarEvent> &events)
 {
     m_held.reserve(events.size());
     for (const CalendarEvent &event : events)
-        m_held.append(Held(new SharedEvent(event)));
+        m_held.append(hold(event));
+}
+
+EventList::EventList(QList<CalendarEvent> &&events)
+{
+    m_held.reserve(events.size());
+    for (CalendarEvent &event : events)
+        m_held.append(hold(std::move(event)));
+    events.clear();
 }
 
 QList<CalendarEvent> EventList::toList() const
@@ -16,12 +24,12 @@ QList<CalendarEvent> EventList::toList() const
 
 void EventList::append(CalendarEvent event)
 {
-    m_held.append(Held(new SharedEvent(std::move(event))));
+    m_held.append(hold(std::move(event)));
 }
 
 void EventList::replace(qsizetype i, CalendarEvent event)
 {
-    m_held[i] = Held(new SharedEvent(std::move(event)));
+    m_held[i] = hold(std::move(event));
 }
 
 bool EventList::operator==(const EventList &other) const

@@ -69,6 +69,7 @@ public:
     EventList() = default;
     // Implicit, so that a plain list can go wherever the store's list goes.
     EventList(const QList<CalendarEvent> &events);
+    EventList(QList<CalendarEvent> &&events);
     EventList(std::initializer_list<CalendarEvent> events) : EventList(QList<CalendarEvent>(events)) {}
 
     qsizetype size() const { return m_held.size(); }
@@ -91,6 +92,9 @@ public:
     void reserve(qsizetype size) { m_held.reserve(size); }
     void clear() { m_held.clear(); }
     void append(CalendarEvent event);
+    // An event already on the heap, as hold() makes it.
+    void append(Held held) { m_held.append(std::move(held)); }
+    static Held hold(CalendarEvent event) { return Held(new SharedEvent(std::move(event))); }
     void replace(qsizetype i, CalendarEvent event);
     void removeAt(qsizetype i) { m_held.removeAt(i); }
     // Removes the events `predicate` picks in one sweep, moving pointers only.

@@ -21,6 +21,14 @@
 #include <cmath>
 #include <limits>
 
+size_t EventStore::idHash(const QString &id)
+{
+    // With a seed Qt hashes with the processor's AES instructions where it has them, several
+    // times faster than its unseeded hash; any fixed seed serves a list that lives in memory only.
+    constexpr size_t seed = 0x9e3779b9;
+    return qHash(id, seed);
+}
+
 EventStore::EventStore(Preferences &preferences, QObject *parent, const QString &recoveryFolder)
     : QObject(parent),
       m_preferences(preferences),
@@ -44,46 +52,51 @@ EventStore::~EventStore()
 
 void EventStore::load()
 {
-    const auto stored = m_rows.load();
+    // Each row is decoded as it is read, so the rows' stored forms are never held all at once.
+    std::vector<LoadedEvent> loaded;
+    QList<StoredEventRow> unreadable;
+    const auto stored = m_rows.loadEach([&](const QString &id, double position, QByteArrayView data) {
+        if (auto event = EventCodec::decodeEvent(data, id))
+            loaded.push_back(LoadedEvent{position, idHash(id), EventList::hold(std::move(*event))});
+        else
+            unreadable.append(StoredEventRow{id, position, data.toByteArray()});
+    });
     if (!stored) {
         // The rows exist but cannot be read now: nothing is written over them this run.
         setSaveError(m_rows.lastError());
         qWarning("Dayloom: the stored events could not be read (%s).", qUtf8Printable(m_rows.lastError()));
         return;
     }
+    takeLoaded(std::move(loaded), *stored);
+    for (const StoredEventRow &row : std::as_const(unreadable)) {
+        // Left in its row and copied aside: no later write touches a row it does not know.
+        QString safeId = row.id.left(64);
+        safeId.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != u'-'; });
+        keepUnreadable(QStringLiteral("event-") + safeId, row.data);
+    }
     // What an earlier version left behind is removed once its list is in rows (also after a
     // crash that came between the migration's commit and this cleanup).
     QStringList leftovers{key, pendingDeletesKey, syncedAccountKey};
-    if (!stored->migrated) {
-        if (!migrateFromPreferences(*stored, leftovers))
-            return;
-    } else {
-        loadRows(*stored);
-    }
+    if (!stored->migrated && !migrateFromPreferences(leftovers))
+        return;
     for (const QString &oldKey : std::as_const(leftovers))
         m_preferences.remove(oldKey);
     // Stored by a run in another time zone: the all-day events move to this zone's midnights.
     anchorAllDayEvents(m_allDayZone ? QTimeZone(m_allDayZone->toUtf8()) : m_calendar.timeZone());
 }
 
-void EventStore::loadRows(const StoredEventRows &stored)
+// The decoded rows in list order (ascending position; rows of equal position in the order read).
+void EventStore::takeLoaded(std::vector<LoadedEvent> &&loaded, const StoredEventRows &stored)
 {
-    m_events.reserve(stored.rows.size());
-    m_positions.reserve(stored.rows.size());
-    m_idHashes.reserve(stored.rows.size());
-    for (const StoredEventRow &row : stored.rows) {
-        auto event = EventCodec::decodeEvent(row.data);
-        if (!event) {
-            // Left in its row and copied aside: no later write touches a row it does not know.
-            QString safeId = row.id.left(64);
-            safeId.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != u'-'; });
-            keepUnreadable(QStringLiteral("event-") + safeId, row.data);
-            continue;
-        }
-        event->id = row.id;
-        m_idHashes.append(qHash(event->id));
-        m_events.append(std::move(*event));
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [](const LoadedEvent &a, const LoadedEvent &b) { return a.position < b.position; });
+    m_events.reserve(qsizetype(loaded.size()));
+    m_positions.reserve(qsizetype(loaded.size()));
+    m_idHashes.reserve(qsizetype(loaded.size()));
+    for (LoadedEvent &row : loaded) {
+        m_idHashes.append(row.idHash);
         m_positions.append(row.position);
+        m_events.append(std::move(row.event));
     }
     m_pendingDeletes = stored.pendingDeletions;
     m_syncedAccount = stored.syncedAccount;
@@ -94,9 +107,9 @@ void EventStore::loadRows(const StoredEventRows &stored)
 
 // An earlier version kept the whole list as one preference value. It is moved into rows in one
 // transaction that also marks the migration done; the old values are removed only afterwards.
-bool EventStore::migrateFromPreferences(const StoredEventRows &stored, QStringList &leftovers)
+bool EventStore::migrateFromPreferences(QStringList &leftovers)
 {
-    loadRows(stored); // rows a migration cut short are replaced whole below
+    // The rows already loaded are those of a migration cut short: they are replaced whole below.
     QList<CalendarEvent> events;
     if (m_preferences.object(key).isValid()) {
         const auto bytes = m_preferences.bytes(key);
@@ -121,7 +134,7 @@ bool EventStore::migrateFromPreferences(const StoredEventRows &stored, QStringLi
     if (const auto account = m_preferences.string(syncedAccountKey))
         m_syncedAccount = account;
 
-    m_events = events;
+    m_events = std::move(events);
     m_positions.clear();
     m_unsaved = {};
     EventRowChange change;
@@ -265,7 +278,7 @@ void EventStore::changedOne(const std::optional<CalendarEvent> &before, const st
 
 qsizetype EventStore::indexOfId(const QString &id) const
 {
-    const size_t hash = qHash(id);
+    const size_t hash = idHash(id);
     for (qsizetype i = 0; i < m_idHashes.size(); ++i) {
         if (m_idHashes.at(i) == hash && m_events.at(i).id == id)
             return i; // the first of equal ids wins
@@ -278,7 +291,7 @@ void EventStore::rehashIds()
     m_idHashes.clear();
     m_idHashes.reserve(m_events.size());
     for (const CalendarEvent &event : std::as_const(m_events))
-        m_idHashes.append(qHash(event.id));
+        m_idHashes.append(idHash(event.id));
 }
 
 void EventStore::setEvents(EventList events)
@@ -352,7 +365,7 @@ void EventStore::setEventAt(qsizetype index, const CalendarEvent &event)
     const CalendarEvent before = m_events.at(index);
     m_events.replace(index, event);
     if (before.id != event.id) {
-        m_idHashes[index] = qHash(event.id);
+        m_idHashes[index] = idHash(event.id);
         markRemoved(before.id);
     }
     markWritten(index);
@@ -414,7 +427,7 @@ void EventStore::setEventAtLater(qsizetype index, const CalendarEvent &event)
     const CalendarEvent before = m_events.at(index);
     m_events.replace(index, event);
     if (before.id != event.id) {
-        m_idHashes[index] = qHash(event.id);
+        m_idHashes[index] = idHash(event.id);
         markRemoved(before.id);
     }
     markWritten(index);
@@ -613,7 +626,7 @@ void EventStore::add(CalendarEvent event, const NewEventTarget &target)
     event.isDirty = !localId;
     m_events.append(std::move(event));
     m_positions.append(m_positions.isEmpty() ? 0 : std::floor(m_positions.constLast()) + 1);
-    m_idHashes.append(qHash(m_events.constLast().id));
+    m_idHashes.append(idHash(m_events.constLast().id));
     markWritten(m_events.size() - 1);
     m_dayIndex.appended(m_events, m_calendar);
     record({{std::nullopt, m_events.constLast()}});
@@ -673,7 +686,7 @@ void EventStore::remove(const CalendarEvent &event)
     {
         const WriteBatch batch(*this);
         QList<CalendarEvent> storedCopies;
-        const size_t hash = qHash(id);
+        const size_t hash = idHash(id);
         for (qsizetype i = m_idHashes.size() - 1; i >= 0; --i) {
             if (m_idHashes.at(i) != hash || m_events.at(i).id != id)
                 continue;

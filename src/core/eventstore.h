@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Preferences;
 class GoogleSignInClient;
@@ -305,9 +306,17 @@ private:
         EventStore &m_store;
     };
 
+    // An event decoded from its row, before the rows are put in list order.
+    struct LoadedEvent
+    {
+        double position;
+        size_t idHash;
+        EventList::Held event;
+    };
+
     void load();
-    bool migrateFromPreferences(const StoredEventRows &stored, QStringList &leftovers);
-    void loadRows(const StoredEventRows &stored);
+    bool migrateFromPreferences(QStringList &leftovers);
+    void takeLoaded(std::vector<LoadedEvent> &&loaded, const StoredEventRows &stored);
     void save();
     void changed(); // saves the list and announces it
     void changedOne(const std::optional<CalendarEvent> &before, const std::optional<CalendarEvent> &after);
@@ -318,6 +327,7 @@ private:
     void setSaveError(const QString &error);
     EventRowChange unsavedChange() const;
     qsizetype indexOfId(const QString &id) const;
+    static size_t idHash(const QString &id);
     void rehashIds();
     void anchorAllDayEvents(const QTimeZone &from);
     bool keepUnreadable(const QString &name, const QByteArray &bytes) const;
@@ -336,7 +346,7 @@ private:
     Calendar m_calendar;
     EventList m_events;
     QList<double> m_positions; // each event's row position, in list order
-    // Each event's qHash(id), in list order: finding an id reads this compact list instead of
+    // Each event's idHash(id), in list order: finding an id reads this compact list instead of
     // every event's string, and removing an event shifts it as cheaply as the positions.
     QList<size_t> m_idHashes;
     QStringList m_pendingDeletes;

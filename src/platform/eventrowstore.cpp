@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+std::optional<StoredEventRows> EventRowStore::loadEach(const EventRowVisitor &visit)
+{
+    auto stored = load();
+    if (!stored)
+        return std::nullopt;
+    for (const StoredEventRow &row : std::as_const(stored->rows))
+        visit(row.id, row.position, row.data);
+    stored->rows.clear();
+    return stored;
+}
+
 std::optional<StoredEventRows> MemoryEventRowStore::load()
 {
     StoredEventRows stored;

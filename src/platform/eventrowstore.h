@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One stored event: its identifier, its place in the list (rows are read back in ascending
@@ -52,6 +53,10 @@ struct EventRowChange
     }
 };
 
+// One event row as it is read: its identifier, its position and its stored form, which is valid
+// only during the call.
+using EventRowVisitor = std::function<void(const QString &id, double position, QByteArrayView data)>;
+
 // Where the events are kept, one row per event, beside the pending deletions at Google and the
 // account the events were synchronised with, so that a change of any of them is one commit.
 class EventRowStore
@@ -60,6 +65,10 @@ public:
     virtual ~EventRowStore() = default;
     // Every row; nothing when the rows cannot be read (lastError() says why).
     virtual std::optional<StoredEventRows> load() = 0;
+    // The same, with every row handed to `visit` as it is read, in no particular order, and none
+    // kept: the result's `rows` is empty. When the rows cannot be read, the rows visited before
+    // the failure are to be dropped.
+    virtual std::optional<StoredEventRows> loadEach(const EventRowVisitor &visit);
     // One committed transaction; false when nothing of it was stored (lastError() says why).
     virtual bool apply(const EventRowChange &change) = 0;
     virtual QString lastError() const = 0;

@@ -92,21 +92,40 @@ bool SqliteEventRowStore::prepare()
 
 std::optional<StoredEventRows> SqliteEventRowStore::load()
 {
+    QList<StoredEventRow> rows;
+    auto stored = loadEach([&rows](const QString &id, double position, QByteArrayView data) {
+        rows.append(StoredEventRow{id, position, data.toByteArray()});
+    });
+    if (!stored)
+        return std::nullopt;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const StoredEventRow &a, const StoredEventRow &b) { return a.position < b.position; });
+    stored->rows = std::move(rows);
+    return stored;
+}
+
+std::optional<StoredEventRows> SqliteEventRowStore::loadEach(const EventRowVisitor &visit)
+{
     if (!isReady())
         return std::nullopt;
     StoredEventRows stored;
     sqlite3_stmt *rows = nullptr;
-    // Read in the table's own order and sorted here: cheaper than walking the position index
-    // and looking every row up again.
+    // The one pass over every row reads the file through a mapping, which spares a read call per
+    // page; the mapping ends with the pass, so the table's pages do not stay in this process.
+    exec("PRAGMA mmap_size=1073741824");
+    // Read in the table's own order: cheaper than walking the position index and looking every
+    // row up again.
     bool done = sqlite3_prepare_v2(m_db, "SELECT id, position, data FROM events", -1, &rows, nullptr) == SQLITE_OK;
     int step = SQLITE_DONE;
     while (done && (step = sqlite3_step(rows)) == SQLITE_ROW) {
         const auto *id = reinterpret_cast<const char *>(sqlite3_column_text(rows, 0));
-        stored.rows.append(StoredEventRow{QString::fromUtf8(id, sqlite3_column_bytes(rows, 0)),
-                                          sqlite3_column_double(rows, 1), columnBytes(rows, 2)});
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(rows, 2));
+        visit(QString::fromUtf8(id, sqlite3_column_bytes(rows, 0)), sqlite3_column_double(rows, 1),
+              QByteArrayView(data, data ? sqlite3_column_bytes(rows, 2) : 0));
     }
     done = done && step == SQLITE_DONE;
     sqlite3_finalize(rows);
+    exec("PRAGMA mmap_size=0");
     done = done && sqlite3_prepare_v2(m_db, "SELECT key, value FROM event_state", -1, &rows, nullptr) == SQLITE_OK;
     while (done && (step = sqlite3_step(rows)) == SQLITE_ROW) {
         const QByteArray key = columnBytes(rows, 0);
@@ -127,8 +146,6 @@ std::optional<StoredEventRows> SqliteEventRowStore::load()
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
         return std::nullopt;
     }
-    std::stable_sort(stored.rows.begin(), stored.rows.end(),
-                     [](const StoredEventRow &a, const StoredEventRow &b) { return a.position < b.position; });
     // Reading every row filled the page cache with the whole table; a later change touches a page
     // or two, read again from the file when needed. The cache's memory goes back now.
     sqlite3_db_release_memory(m_db);

@@ -21,6 +21,7 @@ public:
     bool isReady() const { return m_upsert != nullptr; }
 
     std::optional<StoredEventRows> load() override;
+    std::optional<StoredEventRows> loadEach(const EventRowVisitor &visit) override;
     bool apply(const EventRowChange &change) override;
     QString lastError() const override { return m_lastError; }
     QString location() const override { return m_path; }

@@ -16,8 +16,11 @@ namespace {
 
 // True for 8-4-4-4-12 upper-case hexadecimal digits with hyphens: the form every stored id has,
 // recognised without building a QUuid and its text again.
-bool hasCanonicalShape(const QString &text)
+template <typename Text>
+bool hasCanonicalShape(const Text &text)
 {
+    if (text.size() != 36)
+        return false;
     for (qsizetype i = 0; i < 36; ++i) {
         const char16_t c = text.at(i).unicode();
         const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
@@ -43,6 +46,11 @@ QString normalized(const QString &text)
 bool isCanonical(const QString &text)
 {
     return !text.isEmpty() && normalized(text) == text;
+}
+
+bool isCanonical(QLatin1StringView text)
+{
+    return hasCanonicalShape(text) && text != QLatin1StringView("00000000-0000-0000-0000-000000000000");
 }
 
 }

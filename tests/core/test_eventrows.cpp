@@ -226,6 +226,40 @@ private slots:
         QCOMPARE(reopened.events(), events);
     }
 
+    // Rows are decoded one by one as they are read: a damaged row is copied aside and left in
+    // place, the others load in list order, each under its row's key.
+    void damagedRowsAreKeptAsideAndTheRestLoads()
+    {
+        auto preferences = openDatabase(folder());
+        const QList<CalendarEvent> events = manyEvents(6);
+        EventStore(*preferences, nullptr, recovery()).setEvents(events);
+        const auto rowOf = [&](int i, const QByteArray &data) {
+            return StoredEventRow{events[i].id, double(i), data};
+        };
+        QByteArray lowerCaseId = *EventCodec::encodeEvent(events[1]);
+        lowerCaseId.replace(events[1].id.toUtf8(), events[1].id.toLower().toUtf8());
+        QByteArray withoutId = *EventCodec::encodeEvent(events[2]);
+        withoutId.replace(QByteArray("\"id\":\"" + events[2].id.toUtf8() + "\","), QByteArray());
+        const QByteArray cutShort = EventCodec::encodeEvent(events[3])->left(40);
+        QByteArray badId = *EventCodec::encodeEvent(events[4]);
+        badId.replace(events[4].id.toUtf8(), "not-an-id");
+        EventRowChange change;
+        change.written = {rowOf(1, lowerCaseId), rowOf(2, withoutId), rowOf(3, cutShort), rowOf(4, badId)};
+        QVERIFY(preferences->eventRows().apply(change));
+
+        preferences = openDatabase(folder());
+        EventStore reopened(*preferences, nullptr, recovery());
+        QCOMPARE(reopened.events(), (QList<CalendarEvent>{events[0], events[1], events[2], events[5]}));
+        const QStringList kept = QDir(recovery()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 2);
+        QFile copy(QDir(recovery()).filePath(kept.filter(events[3].id).value(0)));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), cutShort);
+        QVERIFY(!kept.filter(events[4].id).isEmpty());
+        // Nothing is written over the rows it could not read.
+        QCOMPARE(preferences->eventRows().load()->rows.size(), 6);
+    }
+
     void anEarlierStoredListMovesIntoRowsUnchanged()
     {
         const QList<CalendarEvent> events = manyEvents(500);
