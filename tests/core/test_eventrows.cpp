@@ -233,8 +233,13 @@ private slots:
         auto preferences = openDatabase(folder());
         const QList<CalendarEvent> events = manyEvents(6);
         EventStore(*preferences, nullptr, recovery()).setEvents(events);
+        // Each damaged row keeps the position the store gave it, so the list order stays known.
+        QHash<QString, double> positions;
+        const auto stored = preferences->eventRows().load();
+        for (const StoredEventRow &row : stored->rows)
+            positions.insert(row.id, row.position);
         const auto rowOf = [&](int i, const QByteArray &data) {
-            return StoredEventRow{events[i].id, double(i), data};
+            return StoredEventRow{events[i].id, positions.value(events[i].id), data};
         };
         QByteArray lowerCaseId = *EventCodec::encodeEvent(events[1]);
         lowerCaseId.replace(events[1].id.toUtf8(), events[1].id.toLower().toUtf8());
