@@ -10,17 +10,18 @@
 
 namespace {
 
-Calendar newYorkIn(const QLocale &locale)
+// Weeks start on Sunday (1) unless `firstWeekday` (1 Sunday … 7 Saturday) says otherwise.
+Calendar newYorkIn(const QLocale &locale, int firstWeekday = 1)
 {
-    return Calendar(QTimeZone("America/New_York"), 1, locale);
+    return Calendar(QTimeZone("America/New_York"), firstWeekday, locale);
 }
 
 // Gives the window's event store the calendar of `locale`, then runs `show` with it.
 std::function<void(QQuickWindow *)> inLocale(const QLocale &locale,
-                                             void (*show)(QQuickWindow *, const Calendar &))
+                                             void (*show)(QQuickWindow *, const Calendar &), int firstWeekday = 1)
 {
-    return [locale, show](QQuickWindow *window) {
-        const Calendar calendar = newYorkIn(locale);
+    return [locale, show, firstWeekday](QQuickWindow *window) {
+        const Calendar calendar = newYorkIn(locale, firstWeekday);
         if (auto *screen = window->findChild<CalendarScreen *>(QStringLiteral("calendarScreen"))) {
             if (screen->store())
                 screen->store()->setCalendar(calendar);
@@ -44,7 +45,7 @@ void showFocusedBlock(QQuickWindow *window, const Calendar &calendar)
 
 }
 
-QList<DesktopShot> desktopShots()
+QList<DesktopShot> desktopShots(const QLocale &shotsLocale)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale c = QLocale::c();
@@ -54,6 +55,6 @@ QList<DesktopShot> desktopShots()
         {QStringLiteral("desktop-day-900x640-C"), {900, 640}, inLocale(c, showFixtureDay)},
         {QStringLiteral("desktop-month-900x640-en_US"), {900, 640}, inLocale(us, showFixtureMonth)},
         {QStringLiteral("desktop-month-1400x900-en_US"), {1400, 900}, inLocale(us, showFixtureMonth)},
-        {QStringLiteral("desktop-day-focused-block-900x640"), {900, 640}, inLocale(us, showFocusedBlock)},
+        {QStringLiteral("desktop-day-focused-block-900x640"), {900, 640}, inLocale(shotsLocale, showFocusedBlock, int(shotsLocale.firstDayOfWeek()) % 7 + 1)},
     };
 }

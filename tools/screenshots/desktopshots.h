@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QSize>
 #include <QString>
 
@@ -10,7 +11,8 @@ class QQuickWindow;
 
 // Shots of the calendar screen as a desktop shows it: Month at the smallest and a large window
 // in English (United States) and in the C locale, and Day mode with a timeline block focused by
-// keyboard. Each puts the window's calendar into its locale; the last one leaves en_US.
+// keyboard. Each puts the window's calendar into its locale; the last one, in the locale of the
+// other shots (`shotsLocale`), leaves the window in it.
 struct DesktopShot
 {
     QString name;
@@ -18,4 +20,4 @@ struct DesktopShot
     std::function<void(QQuickWindow *)> prepare;
 };
 
-QList<DesktopShot> desktopShots();
+QList<DesktopShot> desktopShots(const QLocale &shotsLocale);

@@ -286,7 +286,7 @@ int main(int argc, char *argv[])
         appearance.setPrefersDark(dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QString();
         QList<Shot> all = shots();
-        for (const DesktopShot &shot : desktopShots())
+        for (const DesktopShot &shot : desktopShots(s_locale))
             all.append({shot.name, QStringLiteral("qrc:/Dayloom/App/Main.qml"), shot.size, {}, shot.prepare});
         const QString editor = QStringLiteral("qrc:/screenshots/EditorShot.qml");
         for (const EditorShot &shot : editorShots(calendar)) {
