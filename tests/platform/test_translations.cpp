@@ -74,7 +74,7 @@ void TestTranslations::pluralFormsFollowTheCount_data()
                                << QStringList{u"0 events"_s, u"1 event"_s, u"2 events"_s, u"21 events"_s};
     QTest::newRow("de events") << u"de"_s << QByteArray("CalendarFiles") << QByteArray("%n events")
                                << QStringList{u"0 Termine"_s, u"1 Termin"_s, u"2 Termine"_s, u"21 Termine"_s};
-    QTest::newRow("en hours") << u"en"_s << QByteArray("Reminders") << QByteArray("%n hours")
+    QTest::newRow("en hours") << u"en"_s << QByteArray("ReminderChoices") << QByteArray("%n hours")
                               << QStringList{u"0 hours"_s, u"1 hour"_s, u"2 hours"_s, u"21 hours"_s};
     QTest::newRow("de photos not added")
             << u"de"_s << QByteArray("PhotoStripStore") << QByteArray("%n photos couldn't be added.")
