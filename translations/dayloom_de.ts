@@ -63,12 +63,59 @@
             <source>The password of this account could not be read from the keyring.</source>
             <translation>Das Passwort dieses Kontos konnte nicht aus dem Schlüsselbund gelesen werden.</translation>
         </message>
+        <message>
+            <source>%1 says its calendars are at %2. Sign in there?</source>
+            <extracomment>%1: the domain the user entered; %2: the server that domain names for its calendars.</extracomment>
+            <translation>Laut %1 liegen die Kalender auf %2. Möchten Sie sich dort anmelden?</translation>
+        </message>
+        <message>
+            <source>%1 was removed from this computer. Its calendars on the server are unchanged.</source>
+            <translation>%1 wurde von diesem Computer entfernt. Die Kalender auf dem Server bleiben unverändert.</translation>
+        </message>
+        <message>
+            <source>This event was changed on the server and here</source>
+            <translation>Dieser Termin wurde auf dem Server und hier geändert</translation>
+        </message>
+        <message>
+            <source>This event was deleted on the server and changed here</source>
+            <translation>Dieser Termin wurde auf dem Server gelöscht und hier geändert</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaldavCalendarSync</name>
+        <message>
+            <source>Could not create the folder %1.</source>
+            <translation>Der Ordner %1 konnte nicht erstellt werden.</translation>
+        </message>
+        <message>
+            <source>Could not remove %1.</source>
+            <translation>%1 konnte nicht entfernt werden.</translation>
+        </message>
     </context>
     <context>
         <name>CaldavDiscovery</name>
         <message>
             <source>The server address is not valid.</source>
             <translation>Die Serveradresse ist ungültig.</translation>
+        </message>
+        <message>
+            <source>%1 does not look like a CalDAV server: %2.</source>
+            <translation>%1 scheint kein CalDAV-Server zu sein: %2.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaldavFolderState</name>
+        <message>
+            <source>Could not write %1: %2</source>
+            <translation>%1 konnte nicht geschrieben werden: %2</translation>
+        </message>
+        <message>
+            <source>Could not remove %1.</source>
+            <translation>%1 konnte nicht entfernt werden.</translation>
+        </message>
+        <message>
+            <source>Could not read %1.</source>
+            <translation>%1 konnte nicht gelesen werden.</translation>
         </message>
     </context>
     <context>
@@ -87,6 +134,10 @@
         <message>
             <source>Allow Dayloom to use the calendars on this computer?</source>
             <translation>Darf Dayloom die Kalender auf diesem Computer verwenden?</translation>
+        </message>
+        <message>
+            <source>Dayloom reads the calendars in %1 (a folder per calendar, an .ics file per event) and shows the ones you choose. Events you change or add in them are saved back to those files.</source>
+            <translation>Dayloom liest die Kalender in %1 (ein Ordner pro Kalender, eine .ics-Datei pro Termin) und zeigt die von Ihnen gewählten an. Termine, die Sie darin ändern oder hinzufügen, werden in diese Dateien zurückgeschrieben.</translation>
         </message>
     </context>
     <context>
@@ -551,6 +602,10 @@
             <source>The server did not accept the user name or password.</source>
             <translation>Der Server hat Benutzername oder Passwort nicht akzeptiert.</translation>
         </message>
+        <message>
+            <source>The synchronisation was stopped.</source>
+            <translation>Die Synchronisierung wurde abgebrochen.</translation>
+        </message>
     </context>
     <context>
         <name>DayEventListView</name>
@@ -973,6 +1028,17 @@
         </message>
     </context>
     <context>
+        <name>GoogleCalendarAPI</name>
+        <message>
+            <source>Unknown error</source>
+            <translation>Unbekannter Fehler</translation>
+        </message>
+        <message>
+            <source>The request timed out.</source>
+            <translation>Die Anfrage hat zu lange gedauert.</translation>
+        </message>
+    </context>
+    <context>
         <name>GoogleOAuthClient</name>
         <message>
             <source>Your keyring is locked, so your Google sign-in will not be remembered until the keyring is unlocked.</source>
@@ -1041,6 +1107,10 @@
         <message>
             <source>Google couldn’t revoke Dayloom’s access: %1</source>
             <translation>Google konnte den Zugriff von Dayloom nicht widerrufen: %1</translation>
+        </message>
+        <message>
+            <source>The request was cancelled.</source>
+            <translation>Die Anfrage wurde abgebrochen.</translation>
         </message>
     </context>
     <context>
@@ -1259,6 +1329,22 @@
         <message>
             <source>This event's calendar is read-only, so it can't be changed here.</source>
             <translation>Der Kalender dieses Termins ist schreibgeschützt, daher kann er hier nicht geändert werden.</translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 and %n more</source>
+            <extracomment>%1: the first file names, separated by commas; %n: how many more files could not be read.</extracomment>
+            <translation>
+                <numerusform>%1 und %n weitere</numerusform>
+                <numerusform>%1 und %n weitere</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n files could not be read: %1</source>
+            <extracomment>%1: the names of the files, such as "a.ics, b.ics and 2 more".</extracomment>
+            <translation>
+                <numerusform>%n Datei konnte nicht gelesen werden: %1</numerusform>
+                <numerusform>%n Dateien konnten nicht gelesen werden: %1</numerusform>
+            </translation>
         </message>
     </context>
     <context>
@@ -1718,6 +1804,21 @@
         </message>
     </context>
     <context>
+        <name>SecretStore</name>
+        <message>
+            <source>The file %1 couldn’t be read: %2</source>
+            <translation>Die Datei %1 konnte nicht gelesen werden: %2</translation>
+        </message>
+        <message>
+            <source>No keyring is available and the file %1 couldn’t be written: %2</source>
+            <translation>Es ist kein Schlüsselbund verfügbar und die Datei %1 konnte nicht geschrieben werden: %2</translation>
+        </message>
+        <message>
+            <source>its folder couldn’t be created</source>
+            <translation>ihr Ordner konnte nicht erstellt werden</translation>
+        </message>
+    </context>
+    <context>
         <name>SegmentedControl</name>
         <message>
             <source>%1 selected</source>
@@ -2010,6 +2111,23 @@
         </message>
     </context>
     <context>
+        <name>SqlitePreferenceBackend</name>
+        <message>
+            <source>Dayloom’s database %1 is damaged (%2) and could not be moved aside, so it was left as it is.</source>
+            <extracomment>Shown when Dayloom cannot start. %1: the database file; %2: the reason, in English.</extracomment>
+            <translation>Die Datenbank %1 von Dayloom ist beschädigt (%2) und konnte nicht beiseitegelegt werden, daher wurde sie unverändert gelassen.</translation>
+        </message>
+        <message>
+            <source>Dayloom’s database %1 was damaged and moved aside to %2, but a new one could not be created there: %3.</source>
+            <translation>Die Datenbank %1 von Dayloom war beschädigt und wurde nach %2 verschoben, aber dort konnte keine neue angelegt werden: %3.</translation>
+        </message>
+        <message>
+            <source>Dayloom could not open its database %1: %2. The file was not changed. Check that no other program is using it, that the disk has free space and that you may write to that folder, then start Dayloom again.</source>
+            <extracomment>Shown when Dayloom cannot start. %1: the database file; %2: the reason, in English.</extracomment>
+            <translation>Dayloom konnte seine Datenbank %1 nicht öffnen: %2. Die Datei wurde nicht verändert. Prüfen Sie, dass kein anderes Programm sie verwendet, dass auf dem Datenträger Platz frei ist und dass Sie in diesen Ordner schreiben dürfen, und starten Sie Dayloom dann erneut.</translation>
+        </message>
+    </context>
+    <context>
         <name>StartupErrorWindow</name>
         <message>
             <source>Dayloom Can’t Start</source>
@@ -2124,6 +2242,100 @@
             <source>Google sign-in failed: %1 Also check the Google client ID that this copy of Dayloom was built with.</source>
             <extracomment>%1 is the reason, a sentence of its own.</extracomment>
             <translation>Die Google-Anmeldung ist fehlgeschlagen: %1 Prüfen Sie auch die Google-Client-ID, mit der diese Dayloom-Version erstellt wurde.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VdirCalendarDatabase</name>
+        <message>
+            <source>The event no longer exists.</source>
+            <translation>Der Termin existiert nicht mehr.</translation>
+        </message>
+        <message>
+            <source>The event's identifier is not valid.</source>
+            <translation>Die Kennung des Termins ist ungültig.</translation>
+        </message>
+        <message>
+            <source>The calendar is read-only.</source>
+            <translation>Der Kalender ist schreibgeschützt.</translation>
+        </message>
+        <message>
+            <source>There is no window in which to ask for access to your calendars.</source>
+            <translation>Es gibt kein Fenster, in dem um Zugriff auf Ihre Kalender gebeten werden kann.</translation>
+        </message>
+        <message>
+            <source>Dayloom is not allowed to use your calendars.</source>
+            <translation>Dayloom darf Ihre Kalender nicht verwenden.</translation>
+        </message>
+        <message>
+            <source>The calendar no longer exists.</source>
+            <translation>Der Kalender existiert nicht mehr.</translation>
+        </message>
+        <message>
+            <source>The event's file could not be read: %1.</source>
+            <translation>Die Datei des Termins konnte nicht gelesen werden: %1.</translation>
+        </message>
+        <message>
+            <source>The event's file could not be removed: %1.</source>
+            <translation>Die Datei des Termins konnte nicht entfernt werden: %1.</translation>
+        </message>
+        <message>
+            <source>Another program kept changing the event's file, so the event was not removed.</source>
+            <translation>Ein anderes Programm hat die Datei des Termins laufend geändert, daher wurde der Termin nicht entfernt.</translation>
+        </message>
+        <message>
+            <source>Another program kept changing the event's file, so the change was not saved.</source>
+            <translation>Ein anderes Programm hat die Datei des Termins laufend geändert, daher wurde die Änderung nicht gespeichert.</translation>
+        </message>
+        <message>
+            <source>The event's file is read-only.</source>
+            <translation>Die Datei des Termins ist schreibgeschützt.</translation>
+        </message>
+        <message>
+            <source>The event's file could not be written: %1.</source>
+            <translation>Die Datei des Termins konnte nicht geschrieben werden: %1.</translation>
+        </message>
+        <message>
+            <source>An event file named %1 already exists.</source>
+            <translation>Eine Termindatei namens %1 ist bereits vorhanden.</translation>
+        </message>
+        <message>
+            <source>The event's file holds details this calendar cannot keep in a rewrite.</source>
+            <translation>Die Datei des Termins enthält Angaben, die dieser Kalender beim Neuschreiben nicht erhalten kann.</translation>
+        </message>
+        <message>
+            <source>The series has no occurrences.</source>
+            <translation>Die Serie hat keine Termine.</translation>
+        </message>
+        <message>
+            <source>The repeat rule does not give the series' days.</source>
+            <translation>Die Wiederholungsregel ergibt nicht die Tage der Serie.</translation>
+        </message>
+    </context>
+    <context>
+        <name>VdirCalendarDatabaseItem</name>
+        <message>
+            <source>The event's file has lines that could not be understood, so it was left unchanged.</source>
+            <translation>Die Datei des Termins enthält unverständliche Zeilen und wurde daher nicht geändert.</translation>
+        </message>
+        <message>
+            <source>That occurrence of the event no longer exists.</source>
+            <translation>Dieser Termin der Serie existiert nicht mehr.</translation>
+        </message>
+        <message>
+            <source>The event's file could not be changed without losing parts of it, so it was left unchanged.</source>
+            <translation>Die Datei des Termins ließ sich nicht ändern, ohne Teile davon zu verlieren, und wurde daher nicht geändert.</translation>
+        </message>
+        <message>
+            <source>The changed event could not be read back (%1), so it was not saved.</source>
+            <translation>Der geänderte Termin konnte nicht wieder gelesen werden (%1) und wurde daher nicht gespeichert.</translation>
+        </message>
+        <message>
+            <source>The changed event could not be read back, so it was not saved.</source>
+            <translation>Der geänderte Termin konnte nicht wieder gelesen werden und wurde daher nicht gespeichert.</translation>
+        </message>
+        <message>
+            <source>The repeat rule could not be written.</source>
+            <translation>Die Wiederholungsregel konnte nicht geschrieben werden.</translation>
         </message>
     </context>
     <context>

@@ -127,6 +127,25 @@
         </message>
     </context>
     <context>
+        <name>LocalCalendarSync</name>
+        <message numerus="yes">
+            <source>%1 and %n more</source>
+            <extracomment>%1: the first file names, separated by commas; %n: how many more files could not be read.</extracomment>
+            <translation>
+                <numerusform>%1 and %n more</numerusform>
+                <numerusform>%1 and %n more</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n files could not be read: %1</source>
+            <extracomment>%1: the names of the files, such as "a.ics, b.ics and 2 more".</extracomment>
+            <translation>
+                <numerusform>%n file could not be read: %1</numerusform>
+                <numerusform>%n files could not be read: %1</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
         <name>MonthGrid</name>
         <message numerus="yes">
             <source>+%n more</source>

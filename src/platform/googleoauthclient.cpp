@@ -160,7 +160,7 @@ QCoro::Task<HttpAnswer> send(QNetworkAccessManager *network, QNetworkRequest req
     });
     co_await reply.get();
     if (!reply)
-        co_return HttpAnswer{0, {}, QStringLiteral("The request was cancelled.")};
+        co_return HttpAnswer{0, {}, GoogleOAuthClient::tr("The request was cancelled.")};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return HttpAnswer{0, {}, reply->errorString()};

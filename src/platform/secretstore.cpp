@@ -1,5 +1,6 @@
 #include "secretstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -261,19 +262,20 @@ SecretStore::ReadResult KeychainSecretStore::readFallbackFile()
     if (!file.exists())
         return ReadResult::nothing();
     if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::failed(
-                QStringLiteral("The file %1 couldn’t be read: %2").arg(m_fallbackFilePath, file.errorString()));
+        return ReadResult::failed(QCoreApplication::translate("SecretStore", "The file %1 couldn’t be read: %2")
+                                          .arg(m_fallbackFilePath, file.errorString()));
     return ReadResult::found(file.readAll());
 }
 
 std::optional<QString> KeychainSecretStore::writeFallbackFile(const QByteArray &secret)
 {
     const auto failure = [this](const QString &reason) {
-        return QStringLiteral("No keyring is available and the file %1 couldn’t be written: %2")
+        return QCoreApplication::translate("SecretStore",
+                                           "No keyring is available and the file %1 couldn’t be written: %2")
                 .arg(m_fallbackFilePath, reason);
     };
     if (!QDir().mkpath(QFileInfo(m_fallbackFilePath).absolutePath()))
-        return failure(QStringLiteral("its folder couldn’t be created"));
+        return failure(QCoreApplication::translate("SecretStore", "its folder couldn’t be created"));
     QSaveFile file(m_fallbackFilePath);
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());

@@ -2,6 +2,7 @@
 
 #include "setasidecopies.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -104,23 +105,32 @@ SqlitePreferenceBackend::SqlitePreferenceBackend(const QString &path, SqliteOpen
         if (result == Attempt::Damaged) {
             close();
             if (!moveAside(reason)) {
-                m_openError = QStringLiteral("Dayloom’s database %1 is damaged (%2) and could not be moved aside, "
-                                             "so it was left as it is.").arg(where, reason);
+                //: Shown when Dayloom cannot start. %1: the database file; %2: the reason, in English.
+                m_openError = QCoreApplication::translate(
+                                      "SqlitePreferenceBackend",
+                                      "Dayloom’s database %1 is damaged (%2) and could not be moved aside, "
+                                      "so it was left as it is.")
+                                      .arg(where, reason);
                 return;
             }
             if (openAndRead(policy.busyWaitMs) == Attempt::Opened)
                 return;
-            m_openError = QStringLiteral("Dayloom’s database %1 was damaged and moved aside to %2, but a new one "
-                                         "could not be created there: %3.")
+            m_openError = QCoreApplication::translate(
+                                  "SqlitePreferenceBackend",
+                                  "Dayloom’s database %1 was damaged and moved aside to %2, but a new one "
+                                  "could not be created there: %3.")
                                   .arg(where, QDir::toNativeSeparators(m_movedAsidePath), lastError());
             close();
             return;
         }
         close();
         if (attempt >= policy.attempts) {
-            m_openError = QStringLiteral("Dayloom could not open its database %1: %2. The file was not changed. "
-                                         "Check that no other program is using it, that the disk has free space "
-                                         "and that you may write to that folder, then start Dayloom again.")
+            //: Shown when Dayloom cannot start. %1: the database file; %2: the reason, in English.
+            m_openError = QCoreApplication::translate(
+                                  "SqlitePreferenceBackend",
+                                  "Dayloom could not open its database %1: %2. The file was not changed. "
+                                  "Check that no other program is using it, that the disk has free space "
+                                  "and that you may write to that folder, then start Dayloom again.")
                                   .arg(where, reason);
             qWarning("Dayloom: %s", qUtf8Printable(m_openError));
             return;

@@ -655,7 +655,7 @@ private slots:
         QCOMPARE(m_radicale.put(collection + u"kickoff.ics", icsEvent("kickoff", "Kick-off moved")).status / 100, 2);
         writeFile(store.calendarFolder(account, index) + u"/kickoff.ics", icsEvent("kickoff", "Kick-off here"));
         QCoro::waitFor(store.syncAllNow());
-        QCOMPARE(store.conflictOffer(kickoff), CaldavAccountStore::changedOnBothText);
+        QCOMPARE(store.conflictOffer(kickoff), CaldavAccountStore::changedOnBothText());
         QCOMPARE(store.conflictOffer(id + u"/other.ics"_qs), std::nullopt);
         store.settleConflict(kickoff, false); // starts a pass
         QCOMPARE(store.conflictOffer(kickoff), std::nullopt);

@@ -4,6 +4,7 @@
 #include "palette.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
+#include "translations.h"
 #include "uuid.h"
 #include "vdircalendardatabase.h"
 
@@ -211,6 +212,8 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         Clock::setShared(&m_clock);
+        // The summaries of unreadable files are compared in English, with its plural forms.
+        Translations::install(*QCoreApplication::instance(), QStringLiteral("en"), {});
     }
     void cleanupTestCase() { Clock::setShared(nullptr); }
 

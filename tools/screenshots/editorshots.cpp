@@ -1,5 +1,6 @@
 #include "editorshots.h"
 
+#include "caldavaccountstore.h"
 #include "eventstore.h"
 #include "preferences.h"
 #include "sqlitepreferencebackend.h"
@@ -80,7 +81,7 @@ void offerCalendarsAndAConflict(EventStore &store)
     hooks.offer = [](const CalendarEvent &event) -> std::optional<QString> {
         if (event.title != QStringLiteral("Budget meeting"))
             return std::nullopt;
-        return QStringLiteral("This event was changed on the server and here");
+        return CaldavAccountStore::changedOnBothText();
     };
     hooks.settle = [](const CalendarEvent &, EventStore::ConflictAnswer) {};
     store.setConflictHooks(hooks);

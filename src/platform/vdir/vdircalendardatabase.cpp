@@ -159,17 +159,17 @@ CalendarDatabaseError error(const QString &description)
 
 CalendarDatabaseError eventGone()
 {
-    return error(QStringLiteral("The event no longer exists."));
+    return error(VdirCalendarDatabase::tr("The event no longer exists."));
 }
 
 CalendarDatabaseError invalidIdentifier()
 {
-    return error(QStringLiteral("The event's identifier is not valid."));
+    return error(VdirCalendarDatabase::tr("The event's identifier is not valid."));
 }
 
 CalendarDatabaseError readOnlyCalendar()
 {
-    return error(QStringLiteral("The calendar is read-only."));
+    return error(VdirCalendarDatabase::tr("The calendar is read-only."));
 }
 
 }
@@ -259,7 +259,8 @@ QCoro::Task<CalendarDatabase::AccessAnswer> VdirCalendarDatabase::requestFullAcc
 {
     if (!m_answer) {
         if (!m_prompt)
-            co_return error(QStringLiteral("There is no window in which to ask for access to your calendars."));
+            co_return error(
+                    VdirCalendarDatabase::tr("There is no window in which to ask for access to your calendars."));
         const QPointer<VdirCalendarDatabase> self(this);
         const AccessPrompt prompt = m_prompt; // the prompt may be replaced while the user decides
         const bool granted = co_await prompt();
@@ -302,7 +303,7 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::accessError() const
 {
     if (hasAccess())
         return std::nullopt;
-    return error(QStringLiteral("Dayloom is not allowed to use your calendars."));
+    return error(VdirCalendarDatabase::tr("Dayloom is not allowed to use your calendars."));
 }
 
 // ---- layout
@@ -700,7 +701,7 @@ VdirCalendarDatabase::writableItemFile(const QString &calendarIdentifier, const 
         return *denied;
     const auto folder = findCalendar(calendarIdentifier);
     if (!folder)
-        return error(QStringLiteral("The calendar no longer exists."));
+        return error(VdirCalendarDatabase::tr("The calendar no longer exists."));
     if (!folder->calendar.isWritable)
         return readOnlyCalendar();
     if (!isItemFileName(fileName) || fileName.contains(u'/') || fileName.contains(QChar(u'\0')))
@@ -720,7 +721,7 @@ VdirCalendarDatabase::putItemFile(const QString &calendarIdentifier, const QStri
     if (QFileInfo::exists(file.path)) {
         auto data = readItemFile(file.path);
         if (auto *reason = std::get_if<QString>(&data))
-            return error(QStringLiteral("The event's file could not be read: %1.").arg(*reason));
+            return error(VdirCalendarDatabase::tr("The event's file could not be read: %1.").arg(*reason));
         former = std::get<QByteArray>(data);
     }
     forget(file);
@@ -743,7 +744,7 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::restoreItemFile(const
         return writeFile(file.path, *former);
     QFile doomed(file.path);
     if (doomed.exists() && !doomed.remove())
-        return error(QStringLiteral("The event's file could not be removed: %1.").arg(doomed.errorString()));
+        return error(VdirCalendarDatabase::tr("The event's file could not be removed: %1.").arg(doomed.errorString()));
     return std::nullopt;
 }
 
@@ -804,8 +805,10 @@ QByteArray contentHash(const QByteArray &data)
 
 CalendarDatabaseError changedMeanwhile(bool removal)
 {
-    return error(removal ? QStringLiteral("Another program kept changing the event's file, so the event was not removed.")
-                         : QStringLiteral("Another program kept changing the event's file, so the change was not saved."));
+    return error(removal ? VdirCalendarDatabase::tr(
+                         "Another program kept changing the event's file, so the event was not removed.")
+                         : VdirCalendarDatabase::tr(
+                                 "Another program kept changing the event's file, so the change was not saved."));
 }
 
 }
@@ -844,16 +847,16 @@ std::variant<VdirCalendarDatabase::Change, CalendarDatabaseError> VdirCalendarDa
     if (!file.folder.calendar.isWritable)
         return readOnlyCalendar();
     if (!QFileInfo(file.path).isWritable())
-        return error(QStringLiteral("The event's file is read-only."));
+        return error(VdirCalendarDatabase::tr("The event's file is read-only."));
     const auto stamp = fileStampOf(file.path);
     if (!stamp)
         return eventGone();
     auto data = readItemFile(file.path);
     if (auto *reason = std::get_if<QString>(&data))
-        return error(QStringLiteral("The event's file could not be read: %1.").arg(*reason));
+        return error(VdirCalendarDatabase::tr("The event's file could not be read: %1.").arg(*reason));
     auto parsed = VdirCalendarDatabaseItem::parse(std::get<QByteArray>(data), m_local);
     if (auto *reason = std::get_if<QString>(&parsed))
-        return error(QStringLiteral("The event's file could not be read: %1.").arg(*reason));
+        return error(VdirCalendarDatabase::tr("The event's file could not be read: %1.").arg(*reason));
     const QByteArray hash = contentHash(std::get<QByteArray>(data));
     return Change{file, std::get<VdirCalendarDatabaseItem>(std::move(parsed)), *stamp, hash};
 }
@@ -862,7 +865,7 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::writeFile(const QStri
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return error(QStringLiteral("The event's file could not be written: %1.").arg(file.errorString()));
+        return error(VdirCalendarDatabase::tr("The event's file could not be written: %1.").arg(file.errorString()));
     return std::nullopt;
 }
 
@@ -897,14 +900,14 @@ CalendarDatabase::SaveResult VdirCalendarDatabase::createEvent(const DeviceEvent
         return *denied;
     const auto folder = findCalendar(event.calendarIdentifier);
     if (!folder)
-        return error(QStringLiteral("The calendar no longer exists."));
+        return error(VdirCalendarDatabase::tr("The calendar no longer exists."));
     if (!folder->calendar.isWritable)
         return readOnlyCalendar();
     const QString uid = Uuid::create();
     const QString fileName = uid + kIcsSuffix;
     const QString path = QDir(folder->path).filePath(fileName);
     if (QFileInfo::exists(path))
-        return error(QStringLiteral("An event file named %1 already exists.").arg(fileName));
+        return error(VdirCalendarDatabase::tr("An event file named %1 already exists.").arg(fileName));
 
     const Instant now = Clock::shared().now();
     auto item = VdirCalendarDatabaseItem::create(uid, now, m_local);
@@ -936,7 +939,8 @@ std::optional<CalendarDatabaseError> VdirCalendarDatabase::removeEvent(const Dev
             return writeFile(change.file.path, change.item.serialized());
         QFile doomed(change.file.path);
         if (!doomed.remove())
-            return error(QStringLiteral("The event's file could not be removed: %1.").arg(doomed.errorString()));
+            return error(
+                    VdirCalendarDatabase::tr("The event's file could not be removed: %1.").arg(doomed.errorString()));
         return std::nullopt;
     }
     return changedMeanwhile(true);
@@ -958,19 +962,20 @@ CalendarDatabase::SeriesResult VdirCalendarDatabase::saveSeries(const DeviceSeri
             return *failure;
         change = std::get<Change>(std::move(begun));
         if (!change->item.holdsOnlySeriesLines())
-            return error(QStringLiteral("The event's file holds details this calendar cannot keep in a rewrite."));
+            return error(
+                    VdirCalendarDatabase::tr("The event's file holds details this calendar cannot keep in a rewrite."));
         target = change->file;
         uid = change->item.uid();
     } else {
         const auto folder = findCalendar(series.calendarIdentifier);
         if (!folder)
-            return error(QStringLiteral("The calendar no longer exists."));
+            return error(VdirCalendarDatabase::tr("The calendar no longer exists."));
         if (!folder->calendar.isWritable)
             return readOnlyCalendar();
         uid = Uuid::create();
         target = EventFile{*folder, uid + kIcsSuffix, QDir(folder->path).filePath(uid + kIcsSuffix)};
         if (QFileInfo::exists(target.path))
-            return error(QStringLiteral("An event file named %1 already exists.").arg(target.fileName));
+            return error(VdirCalendarDatabase::tr("An event file named %1 already exists.").arg(target.fileName));
     }
 
     auto created = VdirCalendarDatabaseItem::createSeries(uid, series, Clock::shared().now(), m_local);
@@ -978,7 +983,7 @@ CalendarDatabase::SeriesResult VdirCalendarDatabase::saveSeries(const DeviceSeri
         return error(*reason);
     const auto &item = std::get<VdirCalendarDatabaseItem>(created);
     if (series.starts.isEmpty())
-        return error(QStringLiteral("The series has no occurrences."));
+        return error(VdirCalendarDatabase::tr("The series has no occurrences."));
     QList<Instant> expected = series.starts;
     std::sort(expected.begin(), expected.end());
     QList<DeviceEvent> occurrences;
@@ -990,7 +995,7 @@ CalendarDatabase::SeriesResult VdirCalendarDatabase::saveSeries(const DeviceSeri
         given.append(occurrence.start);
     std::sort(given.begin(), given.end());
     if (given != expected)
-        return error(QStringLiteral("The repeat rule does not give the series' days."));
+        return error(VdirCalendarDatabase::tr("The repeat rule does not give the series' days."));
 
     if (change) {
         forget(change->file);

@@ -3,6 +3,7 @@
 #include "icstext.h"
 #include "icstimewriter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -169,17 +170,21 @@ bool hasLossyErrors(icalcomponent *component)
 
 QString unreadableLines()
 {
-    return QStringLiteral("The event's file has lines that could not be understood, so it was left unchanged.");
+    return QCoreApplication::translate(
+            "VdirCalendarDatabaseItem",
+            "The event's file has lines that could not be understood, so it was left unchanged.");
 }
 
 QString occurrenceGone()
 {
-    return QStringLiteral("That occurrence of the event no longer exists.");
+    return QCoreApplication::translate("VdirCalendarDatabaseItem", "That occurrence of the event no longer exists.");
 }
 
 QString cannotRewrite()
 {
-    return QStringLiteral("The event's file could not be changed without losing parts of it, so it was left unchanged.");
+    return QCoreApplication::translate(
+            "VdirCalendarDatabaseItem",
+            "The event's file could not be changed without losing parts of it, so it was left unchanged.");
 }
 
 }
@@ -901,7 +906,9 @@ std::optional<QString> VdirCalendarDatabaseItem::adopt(const QByteArray &data)
 {
     auto parsed = parse(data, m_local);
     if (auto *reason = std::get_if<QString>(&parsed))
-        return QStringLiteral("The changed event could not be read back (%1), so it was not saved.").arg(*reason);
+        return QCoreApplication::translate("VdirCalendarDatabaseItem",
+                                           "The changed event could not be read back (%1), so it was not saved.")
+                .arg(*reason);
     *this = std::get<VdirCalendarDatabaseItem>(std::move(parsed));
     return std::nullopt;
 }
@@ -947,7 +954,8 @@ std::variant<DeviceEvent, QString> VdirCalendarDatabaseItem::save(const DeviceEv
     icalcomponent *stored = recurrenceId ? overrideFor(*recurrenceId) : m_master;
     auto occurrence = stored ? occurrenceOf(stored) : std::nullopt;
     if (!occurrence)
-        return QStringLiteral("The changed event could not be read back, so it was not saved.");
+        return QCoreApplication::translate("VdirCalendarDatabaseItem",
+                                           "The changed event could not be read back, so it was not saved.");
     occurrence->recurrenceId = recurrenceId;
     return *occurrence;
 }
@@ -1066,7 +1074,7 @@ std::variant<VdirCalendarDatabaseItem, QString> VdirCalendarDatabaseItem::create
 {
     const icalrecurrencetype rule = icalrecurrencetype_from_string(series.rule.constData());
     if (rule.freq == ICAL_NO_RECURRENCE)
-        return QStringLiteral("The repeat rule could not be written.");
+        return QCoreApplication::translate("VdirCalendarDatabaseItem", "The repeat rule could not be written.");
     const IcsTimeWriter times(local);
     const QByteArray uidText = uid.toUtf8();
     const icaltimetype stamp = icaltime_from_timet_with_zone(toUnixSeconds(now), 0, utcZone());

@@ -270,7 +270,7 @@ QVariantList CaldavAccountStore::accountRows() const
                         {QStringLiteral("calendarIndex"), i},
                         {QStringLiteral("fileName"), it.key()},
                         {QStringLiteral("title"), it->summary.isEmpty() ? it.key() : it->summary},
-                        {QStringLiteral("text"), deleted ? deletedOnServerText : changedOnBothText}});
+                        {QStringLiteral("text"), deleted ? deletedOnServerText() : changedOnBothText()}});
             }
         }
         QString status;
@@ -310,7 +310,8 @@ void CaldavAccountStore::askAboutServiceHost(const QString &domain, const QStrin
     m_signingIn = false;
     m_signInError.clear();
     m_untrustedFingerprint.clear();
-    m_serviceHostQuestion = QStringLiteral("%1 says its calendars are at %2. Sign in there?").arg(domain, host);
+    //: %1: the domain the user entered; %2: the server that domain names for its calendars.
+    m_serviceHostQuestion = tr("%1 says its calendars are at %2. Sign in there?").arg(domain, host);
     emit signInChanged();
 }
 
@@ -466,7 +467,7 @@ void CaldavAccountStore::removeAccount(const QString &accountId)
     [[maybe_unused]] auto forget = [](std::unique_ptr<SecretStore> secrets) -> QCoro::Task<> {
         co_await secrets->remove();
     }(m_secrets(accountId));
-    m_notice = QStringLiteral("%1 was removed from this computer. Its calendars on the server are unchanged.")
+    m_notice = tr("%1 was removed from this computer. Its calendars on the server are unchanged.")
                        .arg(removed.userName + u'@' + removed.server.host());
     emit noticeChanged();
     emit accountsChanged();
@@ -540,7 +541,7 @@ std::optional<QString> CaldavAccountStore::conflictOffer(const QString &itemIden
                                                  [&](const CaldavAccount &a) { return a.id == item->accountId; });
     const QString aside = QDir(calendarFolder(account, item->calendarIndex))
                                   .filePath(CaldavFolderState::kConflictFolderName + u'/' + item->fileName);
-    return QFileInfo::exists(aside) ? std::optional<QString>(changedOnBothText) : std::nullopt;
+    return QFileInfo::exists(aside) ? std::optional<QString>(changedOnBothText()) : std::nullopt;
 }
 
 void CaldavAccountStore::settleConflict(const QString &itemIdentifier, bool keepServer)

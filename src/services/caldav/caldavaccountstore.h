@@ -61,9 +61,9 @@ public:
     // calendar tree ("<account>/<calendar>"), so that the window shows or hides it.
     using CalendarShown = std::function<void(const QString &calendarId, bool shown)>;
 
-    static inline const QString changedOnBothText = QStringLiteral("This event was changed on the server and here");
-    static inline const QString deletedOnServerText =
-            QStringLiteral("This event was deleted on the server and changed here");
+    // A conflict's text in the account's list and in the editor, in the user's language.
+    static QString changedOnBothText() { return tr("This event was changed on the server and here"); }
+    static QString deletedOnServerText() { return tr("This event was deleted on the server and changed here"); }
 
     static constexpr std::chrono::milliseconds interval{5 * 60 * 1000};
     static constexpr std::chrono::milliseconds changeDelay{3000};

@@ -3,6 +3,7 @@
 #include "davxml.h"
 #include "filestamp.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDateTime>
@@ -186,7 +187,8 @@ QCoro::Task<CaldavPassReport> CaldavCalendarSync::run()
 {
     m_report = CaldavPassReport();
     if (!QDir().mkpath(m_folderPath)) {
-        m_report.failure = localFailure(QStringLiteral("Could not create the folder %1.").arg(m_folderPath));
+        m_report.failure = localFailure(
+                QCoreApplication::translate("CaldavCalendarSync", "Could not create the folder %1.").arg(m_folderPath));
         co_return m_report;
     }
     m_state = CaldavFolderState::load(m_folderPath);
@@ -391,7 +393,8 @@ void CaldavCalendarSync::removedOnServer(const QString &fileName)
             return;
     }
     if (local && !QFile::remove(filePath(fileName))) {
-        m_writeError = QStringLiteral("Could not remove %1.").arg(filePath(fileName));
+        m_writeError
+                = QCoreApplication::translate("CaldavCalendarSync", "Could not remove %1.").arg(filePath(fileName));
         return;
     }
     m_state.items.remove(fileName);
@@ -546,7 +549,8 @@ QCoro::Task<std::optional<DavFailure>> CaldavCalendarSync::takeServerVersion(QSt
         if (local)
             setAside(fileName, *local, CaldavConflict::Kind::DeletedOnServer, href);
         if (!m_writeError && local && !QFile::remove(filePath(fileName)))
-            m_writeError = QStringLiteral("Could not remove %1.").arg(filePath(fileName));
+            m_writeError
+                    = QCoreApplication::translate("CaldavCalendarSync", "Could not remove %1.").arg(filePath(fileName));
         if (m_writeError)
             co_return localFailure(*m_writeError);
         m_state.items.remove(fileName);

@@ -19,7 +19,9 @@ QList<Header> depth(const char *value)
 DavFailure protocolFailure(const QUrl &url, const QString &what)
 {
     return DavFailure{DavFailure::Kind::Protocol,
-                      QStringLiteral("%1 does not look like a CalDAV server: %2.").arg(url.host(), what), {}};
+                       QCoreApplication::translate("CaldavDiscovery", "%1 does not look like a CalDAV server: %2.")
+                               .arg(url.host(), what),
+                       {}};
 }
 
 // The first href the property names, resolved against the answer's address.

@@ -1,5 +1,6 @@
 #include "caldavfolderstate.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -49,7 +50,7 @@ std::optional<QString> write(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        return QCoreApplication::translate("CaldavFolderState", "Could not write %1: %2").arg(path, file.errorString());
     return std::nullopt;
 }
 
@@ -165,7 +166,7 @@ std::optional<QString> CaldavFolderState::keepServerVersion(const QString &folde
         return std::nullopt;
     const QString aside = state.conflictPath(fileName);
     if (QFileInfo::exists(aside) && !QFile::remove(aside))
-        return QStringLiteral("Could not remove %1.").arg(aside);
+        return QCoreApplication::translate("CaldavFolderState", "Could not remove %1.").arg(aside);
     state.conflicts.remove(fileName);
     return state.save();
 }
@@ -179,7 +180,7 @@ std::optional<QString> CaldavFolderState::keepLocalVersion(const QString &folder
     const QString aside = state.conflictPath(fileName);
     const auto data = CaldavFiles::read(aside);
     if (!data)
-        return QStringLiteral("Could not read %1.").arg(aside);
+        return QCoreApplication::translate("CaldavFolderState", "Could not read %1.").arg(aside);
     if (conflict->kind == CaldavConflict::Kind::DeletedOnServer) {
         // Uploaded again as a new item at its old address.
         state.items.insert(fileName, CaldavItemState{conflict->href, QString(), CaldavFiles::contentHash(*data)});

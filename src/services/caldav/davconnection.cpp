@@ -98,7 +98,8 @@ QCoro::Task<DavResult> DavConnection::send(QByteArray method, QUrl url, QByteArr
         if (url.scheme() != u"https" && !(url.scheme() == u"http" && isLoopback(url)))
             co_return insecure(url);
         if (!m_network)
-            co_return failure(DavFailure::Kind::Network, QStringLiteral("The synchronisation was stopped."));
+            co_return failure(DavFailure::Kind::Network,
+                              QCoreApplication::translate("DavConnection", "The synchronisation was stopped."));
 
         QNetworkRequest request(url);
         request.setTransferTimeout(int(m_timeout.count()));

@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "googledateformat.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -33,7 +34,7 @@ QString textOrUnknown(const QByteArray &body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(body);
-    return decoder.hasError() ? QStringLiteral("Unknown error") : text;
+    return decoder.hasError() ? QCoreApplication::translate("GoogleCalendarAPI", "Unknown error") : text;
 }
 
 NetworkError networkError(QNetworkReply &reply)
@@ -41,7 +42,8 @@ NetworkError networkError(QNetworkReply &reply)
     // Nothing here aborts a request, so a cancelled one ran into the transfer timeout; Qt 6.4
     // reports that only as "Operation canceled".
     if (reply.error() == QNetworkReply::OperationCanceledError)
-        return {QNetworkReply::TimeoutError, QStringLiteral("The request timed out.")};
+        return {QNetworkReply::TimeoutError,
+                QCoreApplication::translate("GoogleCalendarAPI", "The request timed out.")};
     return {reply.error(), reply.errorString()};
 }
 

@@ -56,9 +56,9 @@ QString CalendarAccessPrompt::title() const
 
 QString CalendarAccessPrompt::message() const
 {
-    return QStringLiteral("Dayloom reads the calendars in %1 (a folder per calendar, an .ics file per event) "
-                          "and shows the ones you choose. Events you change or add in them are saved back to "
-                          "those files.")
+    return tr("Dayloom reads the calendars in %1 (a folder per calendar, an .ics file per event) "
+              "and shows the ones you choose. Events you change or add in them are saved back to "
+              "those files.")
             .arg(m_folder);
 }
 

@@ -422,10 +422,12 @@ QString LocalCalendarSync::unreadableSummary(const QStringList &files)
         return {};
     constexpr qsizetype kNamed = 3;
     QString names = files.mid(0, kNamed).join(QStringLiteral(", "));
-    if (files.size() > kNamed)
-        names += QStringLiteral(" and %1 more").arg(files.size() - kNamed);
-    const QString count = files.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files.size());
-    return QStringLiteral("%1 could not be read: %2").arg(count, names);
+    const int unnamed = int(files.size() - kNamed);
+    if (unnamed > 0)
+        //: %1: the first file names, separated by commas; %n: how many more files could not be read.
+        names = tr("%1 and %n more", nullptr, unnamed).arg(names);
+    //: %1: the names of the files, such as "a.ics, b.ics and 2 more".
+    return tr("%n files could not be read: %1", nullptr, int(files.size())).arg(names);
 }
 
 EventStore *LocalCalendarSync::store() const
