@@ -681,7 +681,7 @@
         <name>EditEventView</name>
         <message>
             <source>Keep Server Version</source>
-            <translation>Version des Servers behalten</translation>
+            <translation>Serverversion behalten</translation>
         </message>
         <message>
             <source>Keep This Computer's Version</source>
