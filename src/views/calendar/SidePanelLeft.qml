@@ -193,6 +193,9 @@ Flickable {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            // A long name (or large text) ends in an ellipsis at the panel's edge.
+                            width: Math.min(implicitWidth, source.availableWidth - x)
+                            elide: Text.ElideRight
                             text: source.text
                             font: Theme.systemFont(13)
                             color: Theme.primary
