@@ -32,6 +32,10 @@ public:
     {
         m_process.terminate();
         m_process.waitForFinished(5000);
+        // The bus may still list the name of a daemon that just exited; the next test's daemon
+        // must not be mistaken for serving while the old owner is being dropped.
+        for (int i = 0; i < 100 && QDBusConnection::sessionBus().interface()->isServiceRegistered(kService); ++i)
+            QTest::qWait(50);
     }
 
     bool waitUntilServing() const { return waitForBusService(m_process, kService); }
