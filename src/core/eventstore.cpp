@@ -23,10 +23,10 @@
 
 size_t EventStore::idHash(const QString &id)
 {
-    // With a seed Qt hashes with the processor's AES instructions where it has them, several
-    // times faster than its unseeded hash; any fixed seed serves a list that lives in memory only.
-    constexpr size_t seed = 0x9e3779b9;
-    return qHash(id, seed);
+    // Given a non-zero start value, Qt hashes with the processor's AES instructions where it has
+    // them, several times faster than with zero; any fixed value serves a list kept in memory only.
+    constexpr size_t hashStart = 0x9e3779b9;
+    return qHash(id, hashStart);
 }
 
 EventStore::EventStore(Preferences &preferences, QObject *parent, const QString &recoveryFolder)
